@@ -1,0 +1,77 @@
+#include "colouring/region_fill.h"
+
+#include "colouring/action_log.h"
+#include "mouse/mouse_procedures.h"
+
+namespace colouring {
+namespace {
+
+// Steps after the point's colour is known: the scan to the right, the boundary colour, the
+// fill style and the flood from `seed_offset` left of the stop pixel. Returns the column
+// where the scan stopped. A scan that finds no other colour before the screen's last column
+// stops there and fills nothing: a flood bounded by the point's own colour would run over
+// the outlines it was meant to stay inside.
+int scan_and_flood(flow::Book& b, int x, int y, int seed_offset) {
+  flow::State& st = b.st;
+  auto& gr = b.gr;
+  const int last_column = gr.GETMAXX();
+  int stop = x;
+  while (stop < last_column && gr.GETPIXEL(stop, y) == st.ORGCOL) ++stop;
+  st.BORDERCOLOR = static_cast<uint8_t>(gr.GETPIXEL(stop, y));
+  gr.SETFILLSTYLE(st.SELPATTERN, st.SELCOLOR);
+  if (st.BORDERCOLOR != st.ORGCOL) gr.FLOODFILL(stop - seed_offset, y, st.BORDERCOLOR);
+  return stop;
+}
+
+void read_point_colour(flow::Book& b, int x, int y) {
+  b.st.ORGCOL = static_cast<int16_t>(b.gr.GETPIXEL(x, y));
+}
+
+}  // namespace
+
+void keyboard_fill(flow::Book& b) {
+  flow::State& st = b.st;
+  st.PREVX = st.CURX;
+  st.PREVY = st.CURY;
+  st.SWDOT = 0;
+  read_point_colour(b, st.CURX, st.CURY);
+  TSAVEPIC(b);
+  st.CURX = static_cast<int16_t>(scan_and_flood(b, st.CURX, st.CURY, 1));
+  b.gr.PUTIMAGE(st.PREVX, st.PREVY, st.SAUCER, platform::XORPUT);
+  st.CURX = st.PREVX;
+  st.CURY = st.PREVY;
+}
+
+void MOUPICTURE(flow::Book& b) {
+  flow::State& st = b.st;
+  mouse::HIDEMOUSE(b);
+  read_point_colour(b, st.GRX, st.GRY);
+  st.CURX = static_cast<int16_t>(st.GRX);
+  st.CURY = static_cast<int16_t>(st.GRY);
+  st.SWDOT = 0;
+  TSAVEPIC(b);
+  st.GRX = static_cast<uint16_t>(scan_and_flood(b, st.GRX, st.GRY, 2));
+  mouse::MOUSHOWMOUSE(b);
+}
+
+void replay_fill(flow::Book& b) {
+  flow::State& st = b.st;
+  read_point_colour(b, st.CURX, st.CURY);
+  st.CURX = static_cast<int16_t>(scan_and_flood(b, st.CURX, st.CURY, 1));
+}
+
+void pencil_dot(flow::Book& b, int16_t x, int16_t y, bool recorded) {
+  flow::State& st = b.st;
+  if (recorded) {
+    st.SWDOT = 1;
+    TSAVEPIC(b);
+    st.SWDOT = 0;
+  }
+  auto& gr = b.gr;
+  gr.PUTPIXEL(x, y, st.SELCOLOR);
+  gr.PUTPIXEL(x, y - 1, st.SELCOLOR);
+  gr.PUTPIXEL(x - 1, y - 1, st.SELCOLOR);
+  gr.PUTPIXEL(x - 1, y, st.SELCOLOR);
+}
+
+}  // namespace colouring

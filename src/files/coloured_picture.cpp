@@ -1,0 +1,145 @@
+#include "files/coloured_picture.h"
+
+#include <algorithm>
+#include <span>
+
+#include "flow/main_loop.h"
+#include "platform/record_file.h"
+
+namespace files {
+namespace {
+
+constexpr size_t kBlock = 7920;
+constexpr int kLongestRun = 255;
+// Coloured pictures live in the current directory only, never in the drawings' fallback.
+const platform::Files kCurrentDirectory{};
+
+// The pairs of one block in VAREA[1 .. 7920], written out whenever the block fills up.
+class BlockWriter {
+ public:
+  BlockWriter(flow::Book& b, platform::RecordFile& file) : b_(b), file_(file) { b_.st.NMBBYTE = 1; }
+
+  void append(uint8_t colour, uint8_t count) {
+    flow::State& st = b_.st;
+    st.VAREA[st.NMBBYTE] = colour;
+    st.VAREA[st.NMBBYTE + 1] = count;
+    st.NMBBYTE = static_cast<int16_t>(st.NMBBYTE + 2);
+    if (st.NMBBYTE > static_cast<int16_t>(kBlock)) {
+      write_block();
+      st.NMBBYTE = 1;
+    }
+  }
+
+  // The last block is always written, zero-filled after its pairs, even when it is empty.
+  void finish() {
+    flow::State& st = b_.st;
+    std::fill(st.VAREA.begin() + st.NMBBYTE, st.VAREA.begin() + kBlock + 1, uint8_t{0});
+    write_block();
+    if (const uint16_t code = file_.close(); code != platform::io::kOk) fail(code);
+  }
+
+ private:
+  void write_block() {
+    size_t done = 0;
+    const std::span<const uint8_t> block(b_.st.VAREA.data() + 1, kBlock);
+    uint16_t code = file_.block_write(block, 1, done);
+    if (code == platform::io::kOk && done != 1) code = platform::io::kDiskFull;
+    if (code != platform::io::kOk) fail(code);
+  }
+
+  // The earlier saved picture is still in place: the new one is dropped with the file.
+  [[noreturn]] void fail(uint16_t code) {
+    b_.st.ERR1 = code;
+    b_.gr.CLEARDEVICE();
+    flow::ERROR(b_, static_cast<int16_t>(code));
+    flow::end_program(2);
+  }
+
+  flow::Book& b_;
+  platform::RecordFile& file_;
+};
+
+// Draws one run at the reader's position and moves it on; pieces stay within columns
+// 1 .. BORDER. A colour above the display's highest (a damaged file, or one saved on the
+// other display) keeps only the bits the display has, as everywhere on the device.
+void draw_run(flow::Book& b, int colour, int count, int& x, int& y) {
+  const int border = b.st.BORDER;
+  const bool paint = colour != 0;
+  b.gr.SETCOLOR(colour);
+  while (x + count > border) {
+    if (paint) b.gr.LINE(x, y, border, y);
+    count = x + count - border - 1;
+    ++y;
+    x = 1;
+  }
+  if (paint && count > 0) b.gr.LINE(x, y, x + count - 1, y);
+  x += count;
+}
+
+// Reads block after block into VAREA and draws its pairs until a block comes short. Stops
+// early once the position has passed the screen's last row, where nothing more can show.
+void draw_blocks(flow::Book& b, platform::RecordFile& file) {
+  flow::State& st = b.st;
+  const std::span<uint8_t> block(st.VAREA.data() + 1, kBlock);
+  const int below_screen = b.gr.GETMAXY() + 1;
+  size_t done = 0;
+  if (const uint16_t code = file.block_read(block, 1, done); code != platform::io::kOk) {
+    flow::end_program(code);
+  }
+  st.NMBBYTE = static_cast<int16_t>(kBlock);
+  st.ERR = false;
+  b.gr.SETLINESTYLE(0, 0, 1);
+  int x = 1;
+  int y = 1;
+  while (done == 1 && y < below_screen) {
+    for (size_t k = 0; k < kBlock; k += 2) {
+      draw_run(b, block[k], block[k + 1], x, y);
+    }
+    if (const uint16_t code = file.block_read(block, 1, done); code != platform::io::kOk) {
+      flow::end_program(code);
+    }
+  }
+}
+
+}  // namespace
+
+void WRITECOLPIC(flow::Book& b) {
+  flow::State& st = b.st;
+  auto& gr = b.gr;
+  st.FLNAMECOL = "fl" + st.FLNM + ".col";
+  platform::RecordFile file(kCurrentDirectory, st.FLNAMECOL, kBlock);
+  if (file.rewrite() != platform::io::kOk) flow::end_program(1);
+  BlockWriter writer(b, file);
+  st.DEFCOLOR = static_cast<uint8_t>(gr.GETPIXEL(1, 1));
+  int count = 0;
+  for (int y = 1; y <= st.BORDER; ++y) {
+    for (int x = 1; x <= st.BORDER; ++x) {
+      st.CURCOLOR = static_cast<uint8_t>(gr.GETPIXEL(x, y));
+      if (st.CURCOLOR == st.DEFCOLOR && count < kLongestRun) {
+        ++count;
+      } else {
+        writer.append(st.DEFCOLOR, static_cast<uint8_t>(count));
+        count = 1;
+        st.DEFCOLOR = st.CURCOLOR;
+      }
+    }
+  }
+  writer.append(st.DEFCOLOR, static_cast<uint8_t>(count));
+  writer.finish();
+}
+
+void VESPRINTURE(flow::Book& b) {
+  flow::State& st = b.st;
+  platform::RecordFile file(kCurrentDirectory, st.FLNAMECOL, kBlock);
+  st.ERR1 = file.reset();
+  if (st.ERR1 != platform::io::kOk) {
+    flow::ERROR(b, static_cast<int16_t>(st.ERR1));
+    return;
+  }
+  draw_blocks(b, file);
+  if (const uint16_t code = file.close(); code != platform::io::kOk) flow::end_program(code);
+  b.gr.SETCOLOR(st.COLORF);
+  b.gr.RECTANGLE(0, 0, st.BORDER + 1, st.BORDER + 1);
+}
+
+}  // namespace files

@@ -1,0 +1,179 @@
+#include "flow/editing_loop.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "colouring/action_log.h"
+#include "colouring/region_fill.h"
+#include "flow/main_loop.h"
+#include "mouse/mouse_editing.h"
+#include "mouse/mouse_procedures.h"
+#include "print/printer_dump.h"
+#include "ui/cursor.h"
+#include "ui/help.h"
+#include "ui/menus.h"
+
+namespace flow {
+namespace {
+
+namespace keys = platform::keys;
+
+// What the picture focus keeps from one pass of the loop to the next.
+struct PictureFocus {
+  bool resuming = false;      // the last pass ran the picture branch and kept the focus
+  bool cursor_shown = false;  // the cross stands at (CURX, CURY)
+};
+
+// Why a branch gave the picture up.
+enum class Outcome { go_on, abandon };
+
+bool is_one_of(Key key, std::initializer_list<Key> ending) {
+  return std::find(ending.begin(), ending.end(), key) != ending.end();
+}
+
+Outcome finish_question(Book& b) {
+  EXIT1(b);
+  if (is_yes(b.st.WORKBYTE)) program_end(b);
+  return Outcome::abandon;
+}
+
+void print_picture(Book& b) {
+  print::GRAPHPRT(b, static_cast<int16_t>(b.st.BORDER + 2), b.st.BORDER);
+}
+
+void read_menu_keys(Book& b, std::initializer_list<Key> ending) {
+  do {
+    b.st.ANSWER = b.kb.READKEY();
+    ui::SELECTSTYLE(b);
+  } while (!is_one_of(b.st.ANSWER, ending));
+}
+
+Outcome colour_branch(Book& b) {
+  State& st = b.st;
+  st.BARNUMB = static_cast<int16_t>(st.COLNUMB - 1);
+  ui::MOVEARROW(b);
+  read_menu_keys(
+      b, {keys::kEnter, keys::kEsc, keys::kRight, keys::kF2, keys::kF10, keys::kF1, keys::kF9});
+  // The help window's closing key goes through the steps after it as if it had ended the
+  // key reading.
+  if (st.ANSWER == keys::kEsc) return finish_question(b);
+  if (st.ANSWER == keys::kF1) ui::HELP(b);
+  if (st.ANSWER == keys::kF9) print_picture(b);
+  if (st.ANSWER == keys::kRight) ui::arrow_to_pattern_menu(b);
+  if (st.ANSWER == keys::kF2) st.FIELD = kFocusPicture;
+  if (st.ANSWER == keys::kEnter) ui::select_colour(b);
+  st.PREVX = st.CURX;
+  st.PREVY = st.CURY;
+  return Outcome::go_on;
+}
+
+Outcome pattern_branch(Book& b) {
+  State& st = b.st;
+  st.BARNUMB = 10;
+  read_menu_keys(
+      b, {keys::kEnter, keys::kEsc, keys::kLeft, keys::kF2, keys::kF10, keys::kF1, keys::kF9});
+  if (st.ANSWER == keys::kEsc) return finish_question(b);
+  if (st.ANSWER == keys::kF1) ui::HELP(b);
+  if (st.ANSWER == keys::kF9) print_picture(b);
+  if (st.ANSWER == keys::kLeft) ui::arrow_to_colour_menu(b);
+  if (st.ANSWER == keys::kF2) st.FIELD = kFocusPicture;
+  if (st.ANSWER == keys::kEnter) ui::select_pattern(b);
+  st.PREVX = st.CURX;
+  st.PREVY = st.CURY;
+  return Outcome::go_on;
+}
+
+Outcome picture_branch(Book& b, PictureFocus& focus) {
+  State& st = b.st;
+  if (focus.resuming) {
+    ui::picture_focus_resume(b, focus.cursor_shown);
+  } else {
+    ui::picture_focus_entry(b);
+  }
+  focus.resuming = true;
+  focus.cursor_shown = true;
+  do {
+    st.ANSWER = b.kb.READKEY();
+    focus.cursor_shown = ui::picture_key(b, focus.cursor_shown);
+    if (st.ANSWER == keys::kEnter) {
+      colouring::keyboard_fill(b);
+      focus.cursor_shown = true;
+    }
+  } while (!is_one_of(
+      st.ANSWER, {keys::kF2, keys::kF10, keys::kEsc, keys::kF1, keys::kF6, keys::kF5, keys::kF9}));
+  if (st.ANSWER == keys::kF6) {
+    // The restore leaves CURX, CURY at its last replayed action; the cursor stays where the
+    // child left it, and is taken off first in case the restore leaves the screen alone.
+    const int16_t x = st.CURX;
+    const int16_t y = st.CURY;
+    if (focus.cursor_shown) ui::toggle_cursor(b);
+    focus.cursor_shown = false;
+    colouring::TRESPIC(b);
+    st.CURX = x;
+    st.CURY = y;
+  }
+  if (st.ANSWER == keys::kF2) {
+    ui::picture_focus_exit(b);
+    focus = PictureFocus{};
+  }
+  if (st.ANSWER == keys::kEsc) return finish_question(b);
+  if (st.ANSWER == keys::kF9) print_picture(b);
+  if (st.ANSWER == keys::kF1) ui::HELP(b);
+  // The saved picture must not hold the cross.
+  if (st.ANSWER == keys::kF10 && focus.cursor_shown) {
+    ui::toggle_cursor(b);
+    focus.cursor_shown = false;
+  }
+  st.PREVX = st.CURX;
+  st.PREVY = st.CURY;
+  return Outcome::go_on;
+}
+
+Outcome mouse_branch(Book& b) {
+  State& st = b.st;
+  mouse::MOUISETEVENTHANDLER(b, EV_MOU_ALL, mouse::ASMHAND);
+  mouse::MOUSHOWMOUSE(b);
+  st.MOUEVENT = 0;
+  while (!b.kb.KEYPRESSED()) mouse::mouse_pass(b);
+  st.ANSWER = b.kb.READKEY();
+  if (st.ANSWER == keys::kEsc) {
+    mouse::MOUSEEND(b);
+    return finish_question(b);
+  }
+  if (st.ANSWER == keys::kF1) ui::HELP(b);
+  if (st.ANSWER == keys::kF6) {
+    mouse::HIDEMOUSE(b);
+    colouring::TRESPIC(b);
+    mouse::MOUSHOWMOUSE(b);
+  }
+  if (st.ANSWER == keys::kF9) print_picture(b);
+  return Outcome::go_on;
+}
+
+}  // namespace
+
+PictureEnd run_editing_loop(Book& b) {
+  State& st = b.st;
+  PictureFocus picture;
+  while (st.ANSWER != keys::kF10) {
+    Outcome outcome = Outcome::go_on;
+    switch (st.FIELD) {
+      case kFocusColours:
+        outcome = colour_branch(b);
+        break;
+      case kFocusPatterns:
+        outcome = pattern_branch(b);
+        break;
+      case kFocusPicture:
+        outcome = picture_branch(b, picture);
+        break;
+      default:
+        outcome = mouse_branch(b);
+        break;
+    }
+    if (outcome == Outcome::abandon) return PictureEnd::abandon;
+  }
+  return PictureEnd::save;
+}
+
+}  // namespace flow

@@ -1,0 +1,167 @@
+#include "flow/main_loop.h"
+
+#include <string>
+
+#include "files/coloured_picture.h"
+#include "files/line_drawing.h"
+#include "flow/editing_loop.h"
+#include "mouse/mouse_procedures.h"
+#include "ui/menus.h"
+#include "ui/texts.h"
+
+namespace flow {
+namespace {
+
+std::string_view one_char(const Key& ch) { return {reinterpret_cast<const char*>(&ch), 1}; }
+
+// The new-picture question ends a pass early when it is answered with Esc.
+enum class Answered { go_on, new_pass };
+
+void ask_mouse(Book& b) {
+  auto& gr = b.gr;
+  const int y = gr.GETMAXY() / 2;
+  gr.OUTTEXTXY(100, y, ui::texts::kMouseQuestion);
+  b.st.MOUSE = b.kb.READKEY();
+  gr.OUTTEXTXY(100, y, one_char(b.st.MOUSE));
+  gr.CLEARDEVICE();
+}
+
+void show_choice_screen(Book& b) {
+  auto& gr = b.gr;
+  State& st = b.st;
+  gr.SETCOLOR(2);
+  gr.OUTTEXTXY(gr.GETMAXX() / 2 - 6 * st.IV, 1, ui::texts::kChoiceTitle);
+  gr.OUTTEXTXY(200, gr.GETMAXY() - 20, ui::texts::kMakerLine);
+  gr.SETCOLOR(gr.GETMAXCOLOR());
+  for (size_t k = 1; k <= ui::texts::kTitleLines.size(); ++k) {
+    st.KD = static_cast<uint16_t>(st.IV * (k + 1));
+    gr.OUTTEXTXY(10, st.KD, ui::texts::kTitleLines[k - 1]);
+  }
+  gr.SETTEXTSTYLE(0, 0, 1);
+  gr.OUTTEXTXY(10, gr.GETMAXY() - 20, ui::texts::kCodePrompt);
+}
+
+void read_picture_code(Book& b) {
+  State& st = b.st;
+  Key code = b.kb.READKEY();
+  if (code >= 'a' && code <= 'z') code = static_cast<Key>(code - 'a' + 'A');
+  b.gr.OUTTEXTXY(10, b.gr.GETMAXY() - 20, one_char(code));
+  const size_t at = ui::texts::kPictureCodes.find(static_cast<char>(code));
+  st.NUM = at == std::string_view::npos ? 0 : static_cast<uint16_t>(at + 1);
+  st.FLNM = std::to_string(st.NUM);
+}
+
+Answered ask_new_picture(Book& b) {
+  State& st = b.st;
+  const int y = b.gr.GETMAXY() - 10;
+  b.gr.OUTTEXTXY(10, y, ui::texts::kNewPictureQuestion);
+  b.gr.OUTTEXTXY(10, y, one_char(st.NEWPIC));
+  st.WORKBYTE = b.kb.READKEY();
+  if (st.WORKBYTE == platform::keys::kEsc) {
+    EXIT1(b);
+    if (is_yes(st.WORKBYTE)) program_end(b);
+    return Answered::new_pass;
+  }
+  if (st.WORKBYTE != platform::keys::kEnter) {
+    st.NEWPIC = st.WORKBYTE;
+    b.gr.OUTTEXTXY(10, y, one_char(st.NEWPIC));
+  }
+  return Answered::go_on;
+}
+
+void prepare_layout(Book& b) {
+  auto& gr = b.gr;
+  State& st = b.st;
+  gr.SETCOLOR(0);
+  gr.SETFILLSTYLE(platform::SOLIDFILL, 0);
+  if (st.GD == platform::kVgaDriver) {
+    gr.BAR(1, 1, 399, 399);
+    st.BORDER = 396;
+    st.COLNUMB = 15;
+    st.M = 2;
+  } else {
+    gr.BAR(1, 1, 199, 199);
+    st.BORDER = 198;
+    st.COLNUMB = 3;
+    st.M = 1;
+  }
+}
+
+// One pass: the questions, the picture, its editing and its saving.
+void pass(Book& b) {
+  auto& gr = b.gr;
+  State& st = b.st;
+  st.ERR = false;
+  gr.SETCOLOR(gr.GETMAXCOLOR());
+  if (st.GD == platform::kVgaDriver) {
+    st.IV = 21;
+    gr.SETTEXTSTYLE(0, 0, 2);
+  } else {
+    st.IV = 10;
+  }
+  ask_mouse(b);
+  show_choice_screen(b);
+  read_picture_code(b);
+  st.ISAVE = 1;
+  st.SWDOT = 0;
+  if (ask_new_picture(b) == Answered::new_pass) return;
+  gr.CLEARDEVICE();
+  st.FLNAMEPIC = "fl" + st.FLNM + ".pic";
+  st.FLNAMECOL = "fl" + st.FLNM + ".col";
+  prepare_layout(b);
+  if (is_yes(st.NEWPIC)) {
+    files::PICTURE(b);
+  } else {
+    files::VESPRINTURE(b);
+  }
+  if (st.ERR) return;
+  ui::menu_setup(b);
+  st.ANSWER = ' ';
+  if (run_editing_loop(b) == PictureEnd::abandon) return;
+  if (st.FIELD == kFocusMouse) mouse::MOUSEEND(b);
+  files::WRITECOLPIC(b);
+  gr.CLEARDEVICE();
+}
+
+}  // namespace
+
+void GRMODE(Book& b) {
+  auto& gr = b.gr;
+  State& st = b.st;
+  gr.DETECTGRAPH(st.GD, st.GM);
+  // The CGA is detected in its two-colour mode; the book uses the four-colour one.
+  if (st.GM == 4) st.GM = 0;
+  gr.INITGRAPH(st.GD, st.GM, "");
+  if (gr.GRAPHRESULT() != 0) end_program(1);
+  gr.SETTEXTSTYLE(0, 0, 1);
+  st.CL = static_cast<int16_t>(gr.GETMAXCOLOR());
+}
+
+void ERROR(Book& b, int16_t code) {
+  b.gr.SETCOLOR(b.st.CL);
+  if (code == platform::io::kFileNotFound) b.gr.OUTTEXTXY(10, 100, ui::texts::kFileNotFound);
+  if (code == platform::io::kDiskFull) b.gr.OUTTEXTXY(10, 10, ui::texts::kNoRoom);
+  b.st.ERR = true;
+}
+
+void EXIT1(Book& b) {
+  auto& gr = b.gr;
+  gr.CLEARDEVICE();
+  gr.SETCOLOR(gr.GETMAXCOLOR());
+  gr.OUTTEXTXY(20, 20, ui::texts::kFinishQuestion);
+  b.st.WORKBYTE = b.kb.READKEY();
+  gr.CLEARDEVICE();
+}
+
+void program_end(Book& b) {
+  b.st.EOJ = true;
+  b.gr.RESTORECRTMODE();
+  b.gr.CLOSEGRAPH();
+  end_program(0);
+}
+
+void main_loop(Book& b) {
+  while (!b.st.EOJ) pass(b);
+}
+
+}  // namespace flow

@@ -1,0 +1,43 @@
+#include "flow/book.h"
+#include "flow/main_loop.h"
+
+namespace flow {
+namespace {
+
+// However the run ends, no call-back into this run's state may stay with the driver.
+class MouseRelease {
+ public:
+  explicit MouseRelease(platform::MouseDriver& mouse) : mouse_(mouse) {}
+  ~MouseRelease() { mouse_.reset(); }
+  MouseRelease(const MouseRelease&) = delete;
+  MouseRelease& operator=(const MouseRelease&) = delete;
+
+ private:
+  platform::MouseDriver& mouse_;
+};
+
+void start(Book& b) {
+  b.gr.CLOSEGRAPH();
+  GRMODE(b);
+  b.st.EOJ = false;
+  b.st.SELPATTERN = 1;
+  b.st.NEWPIC = ' ';
+  b.st.MOUSE = ' ';
+  b.st.SPEED_SW = 0;
+  main_loop(b);
+}
+
+}  // namespace
+
+int run(platform::Pc& pc) {
+  MouseRelease release(pc.mouse);
+  Book b(pc);
+  try {
+    start(b);
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+  return 0;
+}
+
+}  // namespace flow

@@ -1,0 +1,175 @@
+#include "host/command_line.h"
+
+#include <charconv>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace host {
+namespace {
+
+constexpr int kMaxScale = 16;
+
+constexpr std::string_view kHelp =
+    "Usage: colourbook [OPTION]...\n"
+    "The Hebrew colouring book for children.\n"
+    "\n"
+    "  --display vga|cga    the display the program finds (default vga)\n"
+    "  --headless           no window: every event comes from --input\n"
+    "  --input FILE         input script of a headless run ('-' reads standard input)\n"
+    "  --screenshot FILE    when the run ends, write the screen as an indexed PNG\n"
+    "  --trace FILE         write one line for every text drawn:\n"
+    "                       text X Y SIZE COLOUR HEX\n"
+    "  --printer DEST       a file or device to append printer bytes to, or |COMMAND to\n"
+    "                       pipe each printout to COMMAND (default LPT1.PRN)\n"
+    "  --drawings DIR       where drawings are looked for after the current directory\n"
+    "                       (default the bundled drawings)\n"
+    "  --scale N            window size: N times the screen (default: fits the desktop)\n"
+    "  --fullscreen         start in full screen (Alt+Enter or F11 toggles)\n"
+    "  --help               show this text\n"
+    "\n"
+    "Input script lines: key NAME [COUNT], type TEXT, byte HH, mouse move X Y,\n"
+    "mouse down left|right, mouse up left|right, idle N, screenshot FILE; # comments.\n"
+    "\n"
+    "Exit codes: 0 finished; 1 no graphics screen or the picture cannot be created;\n"
+    "2 the picture cannot be written; DOS I/O codes when a picture cannot be read;\n"
+    "3 the input script was used up; 64 bad command line or script line;\n"
+    "74 a screenshot or the trace could not be written; 255 Ctrl+C or Ctrl+Break.\n";
+
+using Setter = std::function<std::string(Options&, std::string_view)>;
+
+struct Rule {
+  bool takes_value;
+  Setter set;
+};
+
+std::string set_text(std::string& field, std::string_view value, std::string_view what) {
+  if (value.empty()) return std::string(what) + " must not be empty";
+  field = std::string(value);
+  return {};
+}
+
+const std::map<std::string_view, Rule>& rules() {
+  static const std::map<std::string_view, Rule> table{
+      {"--display",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          if (v == "vga")
+            o.display = platform::Adapter::vga;
+          else if (v == "cga")
+            o.display = platform::Adapter::cga;
+          else
+            return "--display must be vga or cga";
+          return {};
+        }}},
+      {"--headless",
+       {false,
+        [](Options& o, std::string_view) {
+          o.headless = true;
+          return std::string{};
+        }}},
+      {"--input",
+       {true, [](Options& o, std::string_view v) { return set_text(o.input, v, "--input FILE"); }}},
+      {"--screenshot",
+       {true, [](Options& o,
+                 std::string_view v) { return set_text(o.screenshot, v, "--screenshot FILE"); }}},
+      {"--trace",
+       {true, [](Options& o, std::string_view v) { return set_text(o.trace, v, "--trace FILE"); }}},
+      {"--printer",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          if (v == "|") return "--printer |COMMAND needs a command";
+          return set_text(o.printer, v, "--printer DEST");
+        }}},
+      {"--drawings",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          std::error_code ec;
+          if (v.empty() || !std::filesystem::is_directory(v, ec))
+            return "--drawings " + std::string(v) + ": not a directory";
+          o.drawings = std::string(v);
+          return {};
+        }}},
+      {"--scale",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          int n = 0;
+          const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+          if (v.empty() || ec != std::errc{} || end != v.data() + v.size() || n < 1 ||
+              n > kMaxScale)
+            return "--scale must be a whole number from 1 to " + std::to_string(kMaxScale);
+          o.scale = n;
+          return {};
+        }}},
+      {"--fullscreen",
+       {false,
+        [](Options& o, std::string_view) {
+          o.fullscreen = true;
+          return std::string{};
+        }}},
+      {"--help",
+       {false,
+        [](Options& o, std::string_view) {
+          o.help = true;
+          return std::string{};
+        }}},
+  };
+  return table;
+}
+
+std::string check_combination(const Options& o) {
+  if (o.headless && o.input.empty()) return "--headless needs --input FILE";
+  if (!o.headless && !o.input.empty()) return "--input needs --headless";
+  if (o.headless && (o.scale != 0 || o.fullscreen))
+    return "--scale and --fullscreen are for the window, not with --headless";
+  return {};
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string_view> args) {
+  CommandLine result;
+  std::map<std::string_view, bool> seen;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view name = args[i];
+    std::string_view value;
+    bool inline_value = false;
+    if (const size_t eq = name.find('='); name.starts_with("--") && eq != std::string_view::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inline_value = true;
+    }
+    if (name == "-h") name = "--help";
+    const auto rule = rules().find(name);
+    if (rule == rules().end()) {
+      result.error = args[i].starts_with("-") ? "unknown option " + std::string(args[i])
+                                              : "unexpected argument " + std::string(args[i]);
+      return result;
+    }
+    if (seen[name]) {
+      result.error = std::string(name) + " given twice";
+      return result;
+    }
+    seen[name] = true;
+    if (rule->second.takes_value && !inline_value) {
+      if (i + 1 >= args.size()) {
+        result.error = std::string(name) + " needs a value";
+        return result;
+      }
+      value = args[++i];
+    } else if (!rule->second.takes_value && inline_value) {
+      result.error = std::string(name) + " takes no value";
+      return result;
+    }
+    result.error = rule->second.set(result.options, value);
+    if (!result.error.empty()) return result;
+  }
+  if (!result.options.help) result.error = check_combination(result.options);
+  return result;
+}
+
+std::string_view help_text() {
+  return kHelp;
+}
+
+}  // namespace host

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/graphics.h"
+
+namespace host {
+
+// Writes an 8-bit indexed PNG (colour type 3) with `palette` as its PLTE: a pixel's value
+// is its colour number. Returns an empty string on success, else what went wrong; a file
+// that could not be written whole is removed.
+std::string write_indexed_png(const std::string& path, int width, int height,
+                              std::span<const uint8_t> pixels,
+                              std::span<const platform::Rgb> palette);
+
+// The whole emulated screen as the device holds it now.
+std::string write_screenshot(const std::string& path, const platform::Graphics& graphics);
+
+}  // namespace host

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/pc.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace host {
+
+// Exit code of Ctrl+C and Ctrl+Break in the window, as a DOS program ended by Ctrl-Break.
+inline constexpr int kBreakExit = 255;
+
+// The console of an interactive run: an SDL2 window showing the screen at an integer scale
+// (a 320 x 200 screen at 4:3), live keyboard and mouse. The window opens with the graphics
+// mode. A poll presents the screen first if it changed, then hands over every waiting key
+// and at most one mouse event, so a press and a release never meet in one poll. With
+// nothing waiting it sleeps in SDL_WaitEvent, for ever or for one frame as asked.
+class WindowHost : public platform::Console {
+ public:
+  // scale 0: the largest that fits the desktop.
+  WindowHost(int scale, bool fullscreen);
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  void attach(platform::Pc& pc) { pc_ = &pc; }
+
+  bool open_screen(int width, int height) override;
+  void close_screen() override;
+  void poll(platform::Wait wait) override;
+
+ private:
+  struct Place {
+    int x, y, w, h;
+  };
+
+  // Returns true when it reported a mouse event.
+  bool handle(const SDL_Event& event);
+  void key_down(const SDL_Event& event);
+  void text_input(const char* text);
+  bool mouse_event(uint16_t condition, int window_x, int window_y);
+  void present();
+  Place picture_place() const;
+  void sync_pointer();
+  void toggle_fullscreen();
+
+  int requested_scale_;
+  bool fullscreen_;
+  platform::Pc* pc_ = nullptr;
+  bool video_ready_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int screen_w_ = 0, screen_h_ = 0;      // the emulated screen
+  int shown_w_ = 0, shown_h_ = 0;        // the texture: the screen at 4:3
+  std::vector<int> source_row_;          // texture row -> screen row
+  std::array<uint32_t, 256> colours_{};  // colour number -> ARGB
+  uint64_t presented_ = 0;
+  bool dirty_ = true;
+  int pointer_shown_ = -1;
+  int last_x_ = -1, last_y_ = -1;  // the screen pixel of the last reported position
+};
+
+}  // namespace host

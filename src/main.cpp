@@ -1,0 +1,142 @@
+// The colouring book on this machine: the command line picks the host, the host makes the
+// PC, the program runs on it.
+#include <signal.h>
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flow/book.h"
+#include "host/command_line.h"
+#include "host/headless_host.h"
+#include "host/input_script.h"
+#include "host/png_writer.h"
+#include "host/text_trace.h"
+#include "host/window_host.h"
+#include "platform/pc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Exit code when something inside the program failed that it has no code for (EX_SOFTWARE).
+constexpr int kInternalError = 70;
+
+void complain(const std::string& message) {
+  std::cerr << "colourbook: " << message << '\n';
+}
+
+// The bundled drawings: installed beside the program's share directory, or in the build tree.
+std::string bundled_drawings() {
+  std::error_code ec;
+  const fs::path exe_dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  if (ec) return "data/drawings";
+  const fs::path installed = exe_dir / ".." / "share" / "colourbook" / "drawings";
+  if (fs::is_directory(installed, ec)) return installed.lexically_normal().string();
+  return (exe_dir / "data" / "drawings").string();
+}
+
+bool read_script_text(const std::string& input, std::string& text) {
+  std::ostringstream contents;
+  if (input == "-") {
+    contents << std::cin.rdbuf();
+    text = contents.str();
+    return !std::cin.bad();
+  }
+  std::error_code ec;
+  if (fs::is_directory(input, ec)) return false;
+  std::ifstream file(input, std::ios::binary);
+  if (!file) return false;
+  contents << file.rdbuf();
+  text = contents.str();
+  return !file.bad();
+}
+
+int run_program(platform::Pc& pc) {
+  try {
+    return flow::run(pc);
+  } catch (const platform::HostStop& stop) {
+    return stop.exit_code;
+  } catch (const std::exception& failure) {
+    complain(std::string("internal error: ") + failure.what());
+    return kInternalError;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A write to a closed pipe or past the file size limit must fail and be reported, not kill.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const host::CommandLine command_line = host::parse_command_line(args);
+  if (!command_line.error.empty()) {
+    complain(command_line.error + " (see --help)");
+    return host::kUsageError;
+  }
+  const host::Options& options = command_line.options;
+  if (options.help) {
+    std::cout << host::help_text();
+    return 0;
+  }
+
+  std::unique_ptr<host::HeadlessHost> headless;
+  std::unique_ptr<host::WindowHost> window;
+  platform::Console* console = nullptr;
+  if (options.headless) {
+    std::string text;
+    if (!read_script_text(options.input, text)) {
+      complain("cannot read input script " + options.input);
+      return host::kUsageError;
+    }
+    host::Script script = host::parse_script(text);
+    if (!script.errors.empty()) {
+      for (const std::string& error : script.errors) complain(error);
+      return host::kUsageError;
+    }
+    headless = std::make_unique<host::HeadlessHost>(std::move(script));
+    console = headless.get();
+  } else {
+    window = std::make_unique<host::WindowHost>(options.scale, options.fullscreen);
+    console = window.get();
+  }
+
+  host::TextTrace trace;
+  if (!options.trace.empty()) {
+    if (const std::string error = trace.open(options.trace); !error.empty()) {
+      complain("cannot write trace " + options.trace + ": " + error);
+      return host::kUsageError;
+    }
+  }
+
+  platform::Pc pc(options.display, *console, options.printer);
+  pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
+  if (headless) headless->attach(pc);
+  if (window) window->attach(pc);
+  if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
+
+  int code = run_program(pc);
+
+  pc.graphics.set_text_observer(nullptr);
+  if (const std::string error = trace.close(); !error.empty()) {
+    complain("cannot write trace " + options.trace + ": " + error +
+             " (the program's exit code was " + std::to_string(code) + ")");
+    code = host::kHostWriteFailed;
+  }
+  if (!options.screenshot.empty()) {
+    if (const std::string error = host::write_screenshot(options.screenshot, pc.graphics);
+        !error.empty()) {
+      complain("cannot write screenshot " + options.screenshot + ": " + error +
+               " (the program's exit code was " + std::to_string(code) + ")");
+      code = host::kHostWriteFailed;
+    }
+  }
+  return code;
+}

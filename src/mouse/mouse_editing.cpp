@@ -1,0 +1,113 @@
+#include "mouse/mouse_editing.h"
+
+#include "colouring/region_fill.h"
+#include "mouse/mouse_procedures.h"
+#include "ui/menus.h"
+
+namespace mouse {
+namespace {
+
+using flow::Book;
+using flow::State;
+
+bool vga_layout(const State& st) {
+  return st.GD == platform::kVgaDriver;
+}
+
+int row_pitch(const State& st) {
+  return st.M * 10 + 5;
+}
+
+// The grid row of GRY in both menus, counted from 0.
+int menu_row(const State& st) {
+  return st.GRY / row_pitch(st);
+}
+
+int16_t marker_y(const State& st) {
+  return static_cast<int16_t>(menu_row(st) * row_pitch(st) + 5);
+}
+
+// On the CGA the strips stop above the key hints.
+int strip_bottom(const State& st) {
+  return vga_layout(st) ? st.BORDER : 169;
+}
+
+// The point of a button's actions, from the latest event the call-back recorded.
+void take_point(State& st) {
+  st.GRX = vga_layout(st) ? st.MOUX : static_cast<uint16_t>(st.MOUX / 2);
+  st.GRY = static_cast<uint16_t>(st.MOUY + 1);
+}
+
+bool in_picture(const State& st) {
+  return st.GRX <= st.BORDER && st.GRY <= st.BORDER;
+}
+
+bool in_column(const State& st, int16_t min_factor, int16_t max_factor) {
+  return st.GRX >= st.M * min_factor + st.BORDER && st.GRX <= st.M * max_factor + st.BORDER;
+}
+
+void mouse_dot(Book& b) {
+  State& st = b.st;
+  HIDEMOUSE(b);
+  st.CURX = static_cast<int16_t>(st.GRX);
+  st.CURY = static_cast<int16_t>(st.GRY);
+  colouring::pencil_dot(b, st.CURX, st.CURY, true);
+  MOUSHOWMOUSE(b);
+}
+
+}  // namespace
+
+// Nothing here waits for a left-button event: keys and the right button are served from
+// the first pass after an entry, and a declared mouse that never reports leaves the
+// keyboard working.
+void mouse_pass(Book& b) {
+  State& st = b.st;
+  if ((st.MOUEVENT & flow::EV_LEFT_PRESS) != 0) {
+    take_point(st);
+    if (in_picture(st)) colouring::MOUPICTURE(b);
+    // The fill has moved GRX to its stop pixel; the column tests look at that value.
+    if (in_column(st, flow::XCOLMIN, flow::XCOLMAX)) MOUCOLOR(b);
+    if (in_column(st, flow::XSTYLMIN, flow::XSTYLMAX)) MOUSTYLE(b);
+  }
+  if ((st.MOUEVENT & flow::EV_RIGHT_PRESS) != 0) {
+    take_point(st);
+    if (in_picture(st)) mouse_dot(b);
+  }
+}
+
+void MOUCOLOR(Book& b) {
+  State& st = b.st;
+  auto& gr = b.gr;
+  // Below the swatches the column holds the CGA key hints: no colour to take there, and a
+  // marker placed so low would stand below the strip that removes markers.
+  if (menu_row(st) >= st.COLNUMB) return;
+  if (gr.GETPIXEL(st.GRX, st.GRY) == 0) return;
+  HIDEMOUSE(b);
+  gr.SETFILLSTYLE(platform::SOLIDFILL, 0);
+  gr.BAR(st.BORDER + 5, 0, st.M * 25 + st.BORDER - 1, strip_bottom(st));
+  st.BARXC = static_cast<int16_t>(st.COLBORD - 10);
+  st.BARYC = marker_y(st);
+  gr.PUTIMAGE(st.BARXC, st.BARYC, st.Z, platform::XORPUT);
+  const int colour = gr.GETPIXEL(st.GRX, st.GRY);
+  if (colour != 0) st.SELCOLOR = static_cast<uint8_t>(colour);
+  ui::STYLEMENU(b);
+  MOUSHOWMOUSE(b);
+}
+
+void MOUSTYLE(Book& b) {
+  State& st = b.st;
+  auto& gr = b.gr;
+  // Below the last bar lies no pattern, only the key hints: a pattern number there would
+  // be one the fill style refuses, and the marker would stand below its strip.
+  if (menu_row(st) > platform::kLastPattern - 1) return;
+  HIDEMOUSE(b);
+  gr.SETFILLSTYLE(platform::SOLIDFILL, 0);
+  gr.BAR(st.M * 60 + st.BORDER - 20, 0, st.M * 60 + st.BORDER - 1, strip_bottom(st));
+  st.BARXS = static_cast<int16_t>(st.STYLBORD - 10);
+  st.BARYS = marker_y(st);
+  gr.PUTIMAGE(st.BARXS, st.BARYS, st.Z, platform::XORPUT);
+  st.SELPATTERN = static_cast<uint8_t>(menu_row(st) + 1);
+  MOUSHOWMOUSE(b);
+}
+
+}  // namespace mouse

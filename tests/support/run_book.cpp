@@ -1,0 +1,203 @@
+#include "support/run_book.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace support {
+namespace fs = std::filesystem;
+
+uint8_t Screen::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height)
+    throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                            ") is off a " + std::to_string(width) + " x " + std::to_string(height) +
+                            " screen");
+  return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+}
+
+namespace {
+
+[[noreturn]] void on_png_error(png_structp png, png_const_charp message) {
+  std::snprintf(static_cast<char*>(png_get_error_ptr(png)), 128, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+// Only plain data lives in this frame, since libpng leaves it by longjmp.
+bool decode(std::FILE* file, Screen* screen, char* message) {
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, message, on_png_error, on_png_warning);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8)
+    png_error(png, "not an 8-bit indexed PNG");
+  png_colorp plte = nullptr;
+  int entries = 0;
+  png_get_PLTE(png, info, &plte, &entries);
+  screen->width = static_cast<int>(png_get_image_width(png, info));
+  screen->height = static_cast<int>(png_get_image_height(png, info));
+  screen->palette.resize(static_cast<size_t>(entries));
+  for (int i = 0; i < entries; ++i)
+    screen->palette[static_cast<size_t>(i)] = {plte[i].red, plte[i].green, plte[i].blue};
+  screen->pixels.resize(static_cast<size_t>(screen->width) * static_cast<size_t>(screen->height));
+  for (int y = 0; y < screen->height; ++y)
+    png_read_row(
+        png, screen->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(screen->width),
+        nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace
+
+Screen read_png(const fs::path& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) throw std::runtime_error(file.string() + ": cannot open");
+  Screen screen;
+  char message[128] = "";
+  const bool ok = decode(in, &screen, message);
+  std::fclose(in);
+  if (!ok) throw std::runtime_error(file.string() + ": " + message);
+  return screen;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "colourbook-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
+namespace {
+
+std::string read_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_text(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+// Runs COLOURBOOK_BINARY with `args` in `dir`; standard input, output and error are files.
+int spawn(const std::vector<std::string>& args, const fs::path& dir, const fs::path& in,
+          const fs::path& out, const fs::path& err) {
+  std::vector<std::string> argv_text{COLOURBOOK_BINARY};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int in_fd = open(in.c_str(), O_RDONLY);
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in_fd < 0 || out_fd < 0 || err_fd < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    dup2(in_fd, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  // A hung run must fail its test, not stop the whole suite.
+  constexpr int kLimitMs = 60'000;
+  int status = 0;
+  for (int waited_ms = 0;; ++waited_ms) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0) throw std::runtime_error("waitpid failed");
+    if (waited_ms >= kLimitMs) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    const timespec one_ms{0, 1'000'000};
+    nanosleep(&one_ms, nullptr);
+  }
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+Run run_in(const std::vector<std::string>& args, const fs::path& dir,
+           const std::string& standard_input, const TempDir& work) {
+  const fs::path in = work.path / "stdin", out = work.path / "stdout", err = work.path / "stderr";
+  write_text(in, standard_input);
+  Run run;
+  run.exit_code = spawn(args, dir, in, out, err);
+  run.out = read_text(out);
+  run.err = read_text(err);
+  return run;
+}
+
+}  // namespace
+
+Run run_book(const std::string& script, const std::vector<std::string>& args, const fs::path& dir) {
+  TempDir work;
+  std::unique_ptr<TempDir> own_dir;
+  fs::path cwd = dir;
+  if (cwd.empty()) {
+    own_dir = std::make_unique<TempDir>();
+    cwd = own_dir->path;
+  }
+  const fs::path script_file = work.path / "script.txt";
+  const fs::path screenshot = work.path / "screenshot.png";
+  const fs::path trace = work.path / "trace.txt";
+  const fs::path no_drawings = work.path / "no-drawings";
+  fs::create_directory(no_drawings);
+  write_text(script_file, script);
+
+  std::vector<std::string> full{"--headless",   "--input",           script_file.string(),
+                                "--screenshot", screenshot.string(), "--trace",
+                                trace.string()};
+  if (std::find(args.begin(), args.end(), "--drawings") == args.end()) {
+    full.push_back("--drawings");
+    full.push_back(no_drawings.string());
+  }
+  full.insert(full.end(), args.begin(), args.end());
+
+  Run run = run_in(full, cwd, "", work);
+  if (fs::exists(screenshot)) run.screen = read_png(screenshot);
+  std::istringstream lines(read_text(trace));
+  for (std::string line; std::getline(lines, line);) run.trace.push_back(line);
+  return run;
+}
+
+Run run_binary(const std::vector<std::string>& args, const fs::path& dir,
+               const std::string& standard_input) {
+  TempDir work;
+  return run_in(args, dir.empty() ? work.path : dir, standard_input, work);
+}
+
+fs::path bundled_drawings() {
+  return fs::path(COLOURBOOK_BINARY).parent_path() / "data/drawings";
+}
+
+}  // namespace support

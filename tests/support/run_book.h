@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace support {
+
+// An indexed screenshot: one colour number per pixel.
+struct Screen {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  std::vector<std::array<uint8_t, 3>> palette;  // red, green, blue of each colour number
+  // Throws std::out_of_range off the screen, so a wrong coordinate fails loudly.
+  uint8_t at(int x, int y) const;
+  bool empty() const { return pixels.empty(); }
+};
+
+// Reads an 8-bit indexed PNG (colour type 3) as the binary writes it; throws
+// std::runtime_error for anything else.
+Screen read_png(const std::filesystem::path& file);
+
+// A fresh directory, removed with everything in it.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::filesystem::path path;
+};
+
+struct Run {
+  int exit_code = -1;              // 128 + N when killed by signal N
+  std::string err;                 // standard error
+  std::string out;                 // standard output
+  Screen screen;                   // the --screenshot written at the end; empty when there is none
+  std::vector<std::string> trace;  // the --trace lines
+};
+
+// Runs the real binary headless on `script` (the text of an input script) with its
+// screenshot and trace, plus `args`, in `dir` as current directory (a fresh one when
+// empty). Unless `args` name --drawings, the drawings directory is an empty one, so no
+// bundled drawing is found by accident. A run that takes more than a minute is killed.
+Run run_book(const std::string& script, const std::vector<std::string>& args = {},
+             const std::filesystem::path& dir = {});
+
+// Runs the binary with exactly `args` (no script, no screenshot), for command-line tests.
+Run run_binary(const std::vector<std::string>& args, const std::filesystem::path& dir = {},
+               const std::string& standard_input = "");
+
+// The bundled drawings of the build tree (fl1.pic ...), for tests that need real pictures.
+std::filesystem::path bundled_drawings();
+
+}  // namespace support

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "flow/book.h"
+#include "host/headless_host.h"
+#include "platform/pc.h"
+#include "support/run_book.h"
+
+namespace support {
+
+// A real headless PC in this process, with the graphics mode open for its adapter as the
+// program opens it (GD, GM, CL and the size-1 text style set), and the layout state of that
+// adapter. `script` is an input script that the keyboard and mouse read from; a bad script
+// throws std::invalid_argument. The printer writes to printer_file() in a fresh directory.
+struct TestBook {
+  explicit TestBook(platform::Adapter adapter = platform::Adapter::vga,
+                    const std::string& script = "");
+
+  // GD, M, BORDER and COLNUMB as the main loop sets them for this adapter's driver.
+  void set_layout(platform::Adapter adapter);
+  std::filesystem::path printer_file() const { return dir.path / "printer.prn"; }
+  // The screen now, as a screenshot would hold it.
+  Screen screen() const;
+
+  TempDir dir;
+  host::HeadlessHost host;
+  platform::Pc pc;
+  flow::Book book;
+};
+
+}  // namespace support

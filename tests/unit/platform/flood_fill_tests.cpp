@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+
+#include "platform/fill_patterns.h"
+#include "platform/graphics.h"
+#include "unit/platform/graphics_fixture.h"
+
+namespace {
+
+using graphics_fixture::adapter_name;
+using graphics_fixture::Device;
+using graphics_fixture::differences;
+using platform::Adapter;
+
+// What FLOODFILL should leave: the 4-connected pixels around the seed whose colour is not
+// `border` in `screen`, found one neighbour at a time, painted with the pattern.
+std::vector<uint8_t> reference_fill(std::vector<uint8_t> screen, int width, int height, int x,
+                                    int y, int border, int pattern, int colour) {
+  const auto index = [width](int px, int py) {
+    return static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px);
+  };
+  std::vector<uint8_t> seen(screen.size(), 0);
+  std::vector<std::pair<int, int>> queue;
+  if (x < 0 || y < 0 || x >= width || y >= height || screen[index(x, y)] == border) return screen;
+  const std::vector<uint8_t> original = screen;
+  seen[index(x, y)] = 1;
+  queue.push_back({x, y});
+  while (!queue.empty()) {
+    const auto [px, py] = queue.back();
+    queue.pop_back();
+    const uint8_t row =
+        platform::kFillMasks[static_cast<size_t>(pattern)][static_cast<size_t>(py % 8)];
+    screen[index(px, py)] = ((row >> (7 - px % 8)) & 1) ? static_cast<uint8_t>(colour) : 0;
+    const std::pair<int, int> next[] = {{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}};
+    for (auto [nx, ny] : next) {
+      if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+      const size_t at = index(nx, ny);
+      if (seen[at] || original[at] == border) continue;
+      seen[at] = 1;
+      queue.push_back({nx, ny});
+    }
+  }
+  return screen;
+}
+
+// Random screens: each pixel the border colour with probability `density`, else one of the
+// other colours of `palette` (which may hold the fill colour itself).
+struct NoiseCase {
+  Adapter adapter;
+  double density;
+  int border, pattern, colour;
+  std::vector<uint8_t> palette;
+};
+
+void PrintTo(const NoiseCase& c, std::ostream* out) {
+  *out << adapter_name(c.adapter) << " density " << c.density << " border " << c.border
+       << " pattern " << c.pattern << " colour " << c.colour;
+}
+
+class FloodFillAgainstReference : public ::testing::TestWithParam<NoiseCase> {};
+
+TEST_P(FloodFillAgainstReference, FillsExactlyTheFourConnectedRegion) {
+  const NoiseCase& c = GetParam();
+  Device d(c.adapter);
+  const int w = d.gr.width(), h = d.gr.height();
+  std::mt19937 random(static_cast<unsigned>(c.border * 131 + c.pattern * 17 + c.colour) +
+                      static_cast<unsigned>(c.density * 1000));
+  std::bernoulli_distribution is_border(c.density);
+  std::uniform_int_distribution<size_t> pick(0, c.palette.size() - 1);
+  std::uniform_int_distribution<int> seed_x(0, w - 1), seed_y(0, h - 1);
+  // Several fills one after the other on the same device: each starts from what the last
+  // one left, so a visited record not cleared between fills shows.
+  for (int round = 0; round < 4; ++round) {
+    std::vector<uint8_t> screen{static_cast<uint8_t>(w & 0xFF), static_cast<uint8_t>(w >> 8),
+                                static_cast<uint8_t>(h & 0xFF), static_cast<uint8_t>(h >> 8)};
+    for (int i = 0; i < w * h; ++i) {
+      screen.push_back(is_border(random) ? static_cast<uint8_t>(c.border)
+                                         : c.palette[pick(random)]);
+    }
+    ASSERT_EQ(screen.size(), d.gr.IMAGESIZE(0, 0, w - 1, h - 1));
+    d.gr.PUTIMAGE(0, 0, screen, platform::COPYPUT);
+    for (int fill = 0; fill < 3; ++fill) {
+      const int x = seed_x(random), y = seed_y(random);
+      SCOPED_TRACE("round " + std::to_string(round) + " seed " + std::to_string(x) + "," +
+                   std::to_string(y));
+      const auto expected = reference_fill(d.pixels(), w, h, x, y, c.border, c.pattern, c.colour);
+      d.gr.SETFILLSTYLE(c.pattern, c.colour);
+      d.gr.FLOODFILL(x, y, c.border);
+      ASSERT_EQ(d.pixels(), expected) << differences(expected, d.pixels(), w);
+    }
+  }
+}
+
+// Densities around 0.4 give large ragged regions; 0.1 an open screen with scattered dots.
+INSTANTIATE_TEST_SUITE_P(
+    Noise, FloodFillAgainstReference,
+    ::testing::Values(NoiseCase{Adapter::vga, 0.40, 15, platform::SOLIDFILL, 4, {0, 1, 2, 3}},
+                      NoiseCase{Adapter::vga, 0.45, 3, platform::SOLIDFILL, 2, {0, 2}},
+                      NoiseCase{Adapter::vga, 0.10, 1, platform::SOLIDFILL, 5, {0, 7}},
+                      NoiseCase{Adapter::cga, 0.40, 3, platform::SOLIDFILL, 1, {0, 1, 2}},
+                      // Patterns leave colour-0 pixels behind inside a region of colour 0.
+                      NoiseCase{Adapter::vga, 0.40, 15, 8, 4, {0}},
+                      NoiseCase{Adapter::vga, 0.10, 1, 11, 0, {0, 4}},
+                      NoiseCase{Adapter::cga, 0.35, 3, 3, 2, {0, 2}},
+                      // The fill colour is the region's own colour.
+                      NoiseCase{Adapter::vga, 0.40, 6, platform::SOLIDFILL, 2, {2}},
+                      NoiseCase{Adapter::cga, 0.35, 1, platform::EMPTYFILL, 0, {0}},
+                      // Painting makes border-coloured pixels inside the region.
+                      NoiseCase{Adapter::vga, 0.40, 0, 5, 9, {1, 9}},
+                      NoiseCase{Adapter::vga, 0.40, 7, platform::SOLIDFILL, 7, {1, 2}}),
+    [](const ::testing::TestParamInfo<NoiseCase>& param) {
+      return adapter_name(param.param.adapter) + "_" + std::to_string(param.index);
+    });
+
+TEST(FloodFill, EmptyScreen_FillsEveryPixelUpToTheEdgesAgainAndAgain) {
+  for (Adapter adapter : {Adapter::vga, Adapter::cga}) {
+    SCOPED_TRACE(adapter_name(adapter));
+    Device d(adapter);
+    const int w = d.gr.width(), h = d.gr.height();
+    for (int colour : {2, 3, 1}) {
+      d.gr.SETFILLSTYLE(platform::SOLIDFILL, colour);
+      d.gr.FLOODFILL(w / 2, h - 1, -1);  // no pixel has that colour: only the edges bound it
+      EXPECT_EQ(d.pixels(), std::vector<uint8_t>(d.pixels().size(), static_cast<uint8_t>(colour)));
+    }
+  }
+}
+
+TEST(FloodFill, DoesNotLeakWhereTheWallStepsDiagonally) {
+  Device d(Adapter::vga);
+  // A wall down the screen that steps one pixel right at row 50: the pixels (100, 50) on the
+  // left and (101, 49) on the right touch only at a corner.
+  d.gr.SETCOLOR(3);
+  d.gr.LINE(100, 0, 100, 49);
+  d.gr.LINE(101, 50, 101, 479);
+  d.gr.SETFILLSTYLE(platform::SOLIDFILL, 5);
+  d.gr.FLOODFILL(10, 10, 3);
+  EXPECT_EQ(d.at(100, 50), 5);
+  EXPECT_EQ(d.at(101, 49), 0);
+  EXPECT_EQ(d.at(300, 300), 0);
+  EXPECT_EQ(d.at(0, 479), 5);
+}
+
+TEST(FloodFill, SeedOffTheScreenOrOnTheBorder_ChangesNothing) {
+  for (Adapter adapter : {Adapter::vga, Adapter::cga}) {
+    SCOPED_TRACE(adapter_name(adapter));
+    Device d(adapter);
+    const int w = d.gr.width(), h = d.gr.height();
+    d.gr.SETCOLOR(1);
+    d.gr.RECTANGLE(0, 0, 30, 30);
+    d.gr.SETFILLSTYLE(platform::SOLIDFILL, 2);
+    const auto before = d.pixels();
+    const std::pair<int, int> seeds[] = {{-1, 5}, {5, -1}, {w, 5},       {5, h},
+                                         {w, h},  {0, 0},  {INT_MIN, 0}, {0, INT_MAX}};
+    for (auto [x, y] : seeds) {
+      d.gr.FLOODFILL(x, y, 1);
+      EXPECT_EQ(d.pixels(), before) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace

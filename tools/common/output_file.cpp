@@ -1,0 +1,89 @@
+#include "common/output_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string reason() {
+  return std::strerror(errno);
+}
+
+bool write_all(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = "cannot write " + path + ": " + reason();
+    return false;
+  }
+  int failure = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0) {
+    failure = errno != 0 ? errno : EIO;
+  }
+  if (std::fclose(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+  if (failure != 0) {
+    error = "cannot write " + path + ": " + std::strerror(failure);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool write_output_file(const std::string& path, std::span<const uint8_t> bytes,
+                       std::string& error) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::is_directory(status)) {
+    error = "cannot write " + path + ": it is a directory";
+    return false;
+  }
+  if (fs::exists(status) && !fs::is_regular_file(status)) return write_all(path, bytes, error);
+
+  const std::string temp = path + ".partial" + std::to_string(::getpid());
+  if (!write_all(temp, bytes, error)) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  fs::rename(temp, path, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    error = "cannot write " + path + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool read_input_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error = "cannot read " + path + ": it is a directory";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = "cannot read " + path + ": " + reason();
+    return false;
+  }
+  bytes.clear();
+  uint8_t chunk[65536];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
+    error = "cannot read " + path + ": read error";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tools

@@ -1,0 +1,476 @@
+#include "escp2png/escp_printer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace escp {
+namespace {
+
+// Positions are kept in exact units, fine enough for every pitch of the command set:
+// 1/3600 inch across (60 to 360 dpi and ESC "." units) and 1/10800 inch down (n/72, n/216,
+// n/180, n/360 and ESC "." units).
+constexpr int64_t kAcross = 3600;
+constexpr int64_t kDown = 10800;
+constexpr int64_t kCharacter = kAcross / 10;  // 10 characters an inch
+constexpr int64_t kDefaultSpacing = kDown / 6;
+constexpr int64_t kDefaultRightMargin = 80 * kCharacter;
+// Dots a band puts below the perforation are carried over to the next sheet.
+constexpr int kOverflowInches = 1;
+
+constexpr uint8_t ESC = 0x1B;
+
+// Parameter bytes of the escape sequences that take a fixed number: -1 for those handled
+// specially or not known.
+constexpr std::array<int8_t, 256> fixed_parameters() {
+  std::array<int8_t, 256> count{};
+  count.fill(-1);
+  for (uint8_t c : std::string_view("#012456789<=>@EFGHMOPTg\x0e\x0f")) count[c] = 0;
+  for (uint8_t c : std::string_view("!%-3AJNQRSUWajklpqrstwx+/Im \x19")) count[c] = 1;
+  for (uint8_t c : std::string_view("$\\?efc")) count[c] = 2;
+  for (uint8_t c : std::string_view("X:")) count[c] = 3;
+  return count;
+}
+constexpr std::array<int8_t, 256> kFixedParameters = fixed_parameters();
+
+struct BitImageMode {
+  int density = 0;       // dots an inch across; 0 for a mode that is only stepped over
+  int column_bytes = 1;  // 1 for 8 dots a column, 3 for 24
+};
+
+BitImageMode bit_image_mode(int mode) {
+  switch (mode) {
+    case 0:
+      return {60, 1};
+    case 1:
+      return {120, 1};
+    case 2:
+      return {120, 1};
+    case 3:
+      return {240, 1};
+    case 4:
+      return {80, 1};
+    case 5:
+      return {72, 1};
+    case 6:
+      return {90, 1};
+    case 7:
+      return {144, 1};
+    case 32:
+      return {60, 3};
+    case 33:
+      return {120, 3};
+    case 38:
+      return {90, 3};
+    case 39:
+      return {180, 3};
+    case 40:
+      return {360, 3};
+    case 71:
+    case 72:
+    case 73:
+      return {0, 6};
+    default:
+      return {0, 1};
+  }
+}
+
+class Printer {
+ public:
+  Printer(std::span<const uint8_t> stream, const Paper& paper,
+          const std::function<void(const Sheet&)>& on_sheet)
+      : in_(stream), paper_(paper), on_sheet_(on_sheet) {
+    page_rows_ = static_cast<int>(std::lround(paper.length * paper.dpi));
+    sheet_.width = static_cast<int>(std::lround(paper.width * paper.dpi));
+    sheet_.height = page_rows_ + kOverflowInches * paper.dpi;
+    sheet_.dpi = paper.dpi;
+    sheet_.ink.assign(static_cast<size_t>(sheet_.width) * sheet_.height, 0);
+    page_length_ = static_cast<int64_t>(std::llround(paper.length * kDown));
+    left_edge_ = static_cast<int64_t>(std::llround(paper.left_edge * kAcross));
+    top_of_form_ = static_cast<int64_t>(std::llround(paper.top_of_form * kDown));
+    y_ = top_of_form_;
+  }
+
+  Report run() {
+    while (at_ < in_.size() && report_.stopped.empty()) step();
+    // Sheets fed through blank after the last dot never count.
+    do finish_sheet();
+    while (page_inked_);
+    return report_;
+  }
+
+ private:
+  // --- reading ---
+  bool have(size_t count) const { return in_.size() - at_ >= count; }
+  uint8_t peek(size_t offset) const { return in_[at_ + offset]; }
+  void stop(const std::string& why) { report_.stopped = why; }
+
+  void step() {
+    const uint8_t c = in_[at_++];
+    switch (c) {
+      case ESC:
+        escape();
+        return;
+      case 0x0D:
+        x_ = left_margin_;
+        return;
+      case 0x0A:
+      case 0x0B:
+        x_ = left_margin_;
+        feed(line_spacing_);
+        return;
+      case 0x0C:
+        x_ = left_margin_;
+        form_feed();
+        return;
+      case 0x08:
+        x_ = std::max(left_margin_, x_ - kCharacter);
+        return;
+      case 0x09: {
+        const int64_t tab = 8 * kCharacter;
+        x_ = left_margin_ + ((x_ - left_margin_) / tab + 1) * tab;
+        return;
+      }
+      default:
+        // Text is not drawn, but takes its place on the line.
+        if (c >= 0x20 && c != 0x7F) x_ += kCharacter;
+        return;
+    }
+  }
+
+  void escape() {
+    if (!have(1)) return stop("ESC at the end of the stream");
+    const uint8_t command = in_[at_++];
+    const int fixed = kFixedParameters[command];
+    if (fixed >= 0) {
+      if (!have(static_cast<size_t>(fixed))) return stop(sequence_name(command));
+      const size_t parameters = at_;
+      at_ += static_cast<size_t>(fixed);
+      return settings(command, in_.subspan(parameters, static_cast<size_t>(fixed)));
+    }
+    switch (command) {
+      case '*':
+        return bit_image_command();
+      case 'K':
+      case 'L':
+      case 'Y':
+      case 'Z':
+        return reassignable_bit_image(command);
+      case '^':
+        return nine_dot_image();
+      case '.':
+        return raster_image();
+      case '(':
+        return extended_command();
+      case 'C':
+        return page_length_command();
+      case 'D':
+        return skip_list(33);
+      case 'B':
+        return skip_list(17);
+      case 'b':
+        if (!have(1)) return stop(sequence_name(command));
+        ++at_;
+        return skip_list(17);
+      default:
+        ++report_.skipped;
+        return;
+    }
+  }
+
+  static std::string sequence_name(uint8_t command) {
+    std::string name = "ESC ";
+    if (command > 0x20 && command < 0x7F) {
+      name += '"';
+      name += static_cast<char>(command);
+      name += '"';
+    } else {
+      name += std::to_string(command);
+    }
+    return name;
+  }
+
+  int count_at(size_t offset) const { return peek(offset) + 256 * peek(offset + 1); }
+
+  void settings(uint8_t command, std::span<const uint8_t> p) {
+    switch (command) {
+      case '@':
+        line_spacing_ = kDefaultSpacing;
+        esc_a_spacing_ = -1;
+        left_margin_ = 0;
+        right_margin_ = kDefaultRightMargin;
+        reassigned_ = {0, 1, 2, 3};
+        return;
+      case '0':
+        line_spacing_ = kDown / 8;
+        return;
+      case '1':
+        line_spacing_ = 7 * kDown / 72;
+        return;
+      // On the 9-pin printers ESC "2" puts the spacing of the last ESC "A" into effect.
+      case '2':
+        line_spacing_ = esc_a_spacing_ >= 0 ? esc_a_spacing_ : kDefaultSpacing;
+        return;
+      case '3':
+        line_spacing_ = p[0] * kDown / 216;
+        return;
+      case 'A':
+        esc_a_spacing_ = p[0] * kDown / 72;
+        line_spacing_ = esc_a_spacing_;
+        return;
+      case '+':
+        line_spacing_ = p[0] * kDown / 360;
+        return;
+      case 'J':
+        feed(p[0] * kDown / 216);
+        return;
+      case 'j':
+        y_ = std::max<int64_t>(0, y_ - p[0] * kDown / 216);
+        return;
+      case 'l':
+        left_margin_ = p[0] * kCharacter;
+        return;
+      case 'Q':
+        right_margin_ = p[0] * kCharacter;
+        return;
+      case '$':
+        x_ = left_margin_ + (p[0] + 256 * p[1]) * (kAcross / 60);
+        return;
+      case '\\': {
+        const auto steps = static_cast<int16_t>(p[0] | (p[1] << 8));
+        x_ = std::max(left_margin_, x_ + steps * (kAcross / 120));
+        return;
+      }
+      case '?': {
+        const std::string_view letters = "KLYZ";
+        const size_t which = letters.find(static_cast<char>(p[0]));
+        if (which != std::string_view::npos) reassigned_[which] = p[1];
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  // --- bit images ---
+  void bit_image_command() {
+    if (!have(3)) return stop("ESC \"*\"");
+    const int mode = peek(0);
+    at_ += 1;
+    bit_image(mode, "ESC \"*\"");
+  }
+
+  void reassignable_bit_image(uint8_t command) {
+    const std::string_view letters = "KLYZ";
+    bit_image(reassigned_[letters.find(static_cast<char>(command))], sequence_name(command));
+  }
+
+  // nL nH and the column bytes, at the reading place.
+  void bit_image(int mode, const std::string& name) {
+    if (!have(2)) return stop(name);
+    const int columns = count_at(0);
+    at_ += 2;
+    const BitImageMode m = bit_image_mode(mode);
+    const size_t bytes = static_cast<size_t>(columns) * static_cast<size_t>(m.column_bytes);
+    if (!have(bytes)) return stop(name + " with " + std::to_string(columns) + " columns");
+    const auto data = in_.subspan(at_, bytes);
+    at_ += bytes;
+    if (m.density == 0) {
+      ++report_.skipped;
+      return;
+    }
+    ++report_.graphics;
+    const int64_t pitch = kAcross / m.density;
+    const int64_t pin = m.column_bytes == 1 ? kDown / 72 : kDown / 180;
+    for (int column = 0; column < columns; ++column) {
+      for (int part = 0; part < m.column_bytes; ++part) {
+        const uint8_t dots = data[static_cast<size_t>(column * m.column_bytes + part)];
+        for (int bit = 0; bit < 8; ++bit) {
+          if ((dots & (0x80 >> bit)) == 0) continue;
+          strike(x_ + column * pitch, y_ + (part * 8 + bit) * pin, pitch, pin);
+        }
+      }
+    }
+    x_ += columns * pitch;
+  }
+
+  void nine_dot_image() {
+    if (!have(3)) return stop("ESC \"^\"");
+    const int density = peek(0) == 0 ? 60 : 120;
+    const int columns = count_at(1);
+    at_ += 3;
+    const size_t bytes = 2 * static_cast<size_t>(columns);
+    if (!have(bytes)) return stop("ESC \"^\" with " + std::to_string(columns) + " columns");
+    const auto data = in_.subspan(at_, bytes);
+    at_ += bytes;
+    ++report_.graphics;
+    const int64_t pitch = kAcross / density;
+    const int64_t pin = kDown / 72;
+    for (int column = 0; column < columns; ++column) {
+      const unsigned dots = (data[2 * column] << 1) | (data[2 * column + 1] >> 7);
+      for (int bit = 0; bit < 9; ++bit) {
+        if ((dots & (0x100u >> bit)) != 0) strike(x_ + column * pitch, y_ + bit * pin, pitch, pin);
+      }
+    }
+    x_ += columns * pitch;
+  }
+
+  // ESC "." c v h m nL nH: m rows of nL + 256 nH dots, each row packed 8 dots a byte;
+  // c = 1 packs runs: a count byte up to 127 copies count + 1 bytes, above repeats the next
+  // byte 257 - count times.
+  void raster_image() {
+    const std::string name = "ESC \".\"";
+    if (!have(6)) return stop(name);
+    const int compression = peek(0);
+    const int64_t down = peek(1) * (kDown / 3600);
+    const int64_t across = peek(2);
+    const int rows = peek(3);
+    const int dots = count_at(4);
+    at_ += 6;
+    if (compression > 1) return stop(name + " compression " + std::to_string(compression));
+    const size_t row_bytes = (static_cast<size_t>(dots) + 7) / 8;
+    std::vector<uint8_t> image(row_bytes * static_cast<size_t>(rows));
+    size_t filled = 0;
+    while (filled < image.size()) {
+      if (compression == 0) {
+        if (!have(image.size())) return stop(name);
+        std::memcpy(image.data(), &in_[at_], image.size());
+        at_ += image.size();
+        break;
+      }
+      if (!have(2)) return stop(name);
+      const uint8_t counter = in_[at_++];
+      if (counter <= 127) {
+        const size_t copy = std::min<size_t>(counter + 1u, image.size() - filled);
+        if (!have(copy)) return stop(name);
+        std::memcpy(&image[filled], &in_[at_], copy);
+        at_ += copy;
+        filled += copy;
+      } else {
+        const size_t repeat = std::min<size_t>(257u - counter, image.size() - filled);
+        std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(filled), repeat, in_[at_++]);
+        filled += repeat;
+      }
+    }
+    ++report_.graphics;
+    for (int row = 0; row < rows; ++row) {
+      for (int dot = 0; dot < dots; ++dot) {
+        if ((image[row * row_bytes + dot / 8] & (0x80 >> (dot % 8))) != 0)
+          strike(x_ + dot * across, y_ + row * down, across, down);
+      }
+    }
+    x_ += dots * across;
+  }
+
+  // --- sequences that are only stepped over ---
+  void extended_command() {
+    if (!have(3)) return stop("ESC \"(\"");
+    const size_t length = static_cast<size_t>(count_at(1));
+    at_ += 3;
+    if (!have(length)) return stop("ESC \"(\"");
+    at_ += length;
+    ++report_.skipped;
+  }
+
+  void page_length_command() {
+    const size_t length = have(1) && peek(0) == 0 ? 2 : 1;
+    if (!have(length)) return stop("ESC \"C\"");
+    at_ += length;
+    ++report_.skipped;
+  }
+
+  // Tab stops: bytes up to a NUL, at most `longest` of them with the NUL.
+  void skip_list(size_t longest) {
+    for (size_t n = 0; n < longest && at_ < in_.size(); ++n) {
+      if (in_[at_++] == 0) return;
+    }
+  }
+
+  // --- paper ---
+  void strike(int64_t x, int64_t y, int64_t width, int64_t height) {
+    if (x < 0 || x >= right_margin_) return;
+    const int dpi = paper_.dpi;
+    const auto column = [&](int64_t at) { return (left_edge_ + at) * dpi / kAcross; };
+    const auto row = [&](int64_t at) { return at * dpi / kDown; };
+    const int64_t x0 = column(x), x1 = std::max(x0 + 1, column(x + width));
+    const int64_t y0 = row(y), y1 = std::max(y0 + 1, row(y + height));
+    const int64_t right = std::min<int64_t>(x1, sheet_.width);
+    const int64_t bottom = std::min<int64_t>(y1, sheet_.height);
+    if (x0 >= right || y0 >= bottom) return;
+    for (int64_t r = y0; r < bottom; ++r) {
+      uint8_t* line = &sheet_.ink[static_cast<size_t>(r * sheet_.width)];
+      std::fill(line + x0, line + right, uint8_t{1});
+    }
+    if (y0 < page_rows_) page_inked_ = true;
+  }
+
+  void feed(int64_t distance) {
+    y_ += distance;
+    while (y_ >= page_length_) {
+      y_ -= page_length_;
+      finish_sheet();
+    }
+  }
+
+  void form_feed() {
+    finish_sheet();
+    y_ = top_of_form_;
+  }
+
+  // The sheet leaves the printer; what a band put below its perforation starts the next.
+  void finish_sheet() {
+    if (page_inked_) {
+      Sheet page;
+      page.width = sheet_.width;
+      page.height = page_rows_;
+      page.dpi = sheet_.dpi;
+      const size_t page_pixels = static_cast<size_t>(page.width) * page_rows_;
+      for (; blank_sheets_ > 0; --blank_sheets_) {
+        page.ink.assign(page_pixels, 0);
+        deliver(page);
+      }
+      page.ink.assign(sheet_.ink.begin(),
+                      sheet_.ink.begin() + static_cast<std::ptrdiff_t>(page_pixels));
+      deliver(page);
+    } else {
+      ++blank_sheets_;
+    }
+    const auto carried =
+        sheet_.ink.begin() + static_cast<std::ptrdiff_t>(sheet_.width) * page_rows_;
+    const auto carried_end = std::copy(carried, sheet_.ink.end(), sheet_.ink.begin());
+    std::fill(carried_end, sheet_.ink.end(), uint8_t{0});
+    page_inked_ = std::find(sheet_.ink.begin(), carried_end, uint8_t{1}) != carried_end;
+  }
+
+  void deliver(const Sheet& page) {
+    on_sheet_(page);
+    ++report_.sheets;
+  }
+
+  std::span<const uint8_t> in_;
+  size_t at_ = 0;
+  const Paper& paper_;
+  const std::function<void(const Sheet&)>& on_sheet_;
+  Report report_;
+
+  Sheet sheet_;  // the sheet under the head, with room below it for the overflow
+  int page_rows_ = 0;
+  bool page_inked_ = false;  // a dot stands on the sheet itself, not only below it
+  size_t blank_sheets_ = 0;  // fed through without a dot, waiting for a later dot
+
+  int64_t page_length_ = 0, left_edge_ = 0, top_of_form_ = 0;
+  int64_t x_ = 0, y_ = 0;
+  int64_t left_margin_ = 0, right_margin_ = kDefaultRightMargin;
+  int64_t line_spacing_ = kDefaultSpacing, esc_a_spacing_ = -1;
+  std::array<int, 4> reassigned_ = {0, 1, 2, 3};
+};
+
+}  // namespace
+
+Report print_stream(std::span<const uint8_t> stream, const Paper& paper,
+                    const std::function<void(const Sheet&)>& on_sheet) {
+  return Printer(stream, paper, on_sheet).run();
+}
+
+}  // namespace escp

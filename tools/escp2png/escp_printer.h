@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace escp {
+
+// One sheet of paper as the printer leaves it: one byte a pixel, 1 where a dot was struck.
+struct Sheet {
+  int width = 0;   // pixels
+  int height = 0;  // pixels
+  int dpi = 0;     // pixels per inch, the same both ways, so dots keep their true shape
+  std::vector<uint8_t> ink;
+};
+
+// Paper and resolution. The print head's first column stands `left_edge` inches from the
+// sheet's left edge, and the first line `top_of_form` inches below its top.
+struct Paper {
+  double width = 8.5;
+  double length = 11.0;
+  double left_edge = 0.25;
+  double top_of_form = 0.25;
+  int dpi = 360;
+};
+
+// What was made of a stream.
+struct Report {
+  size_t sheets = 0;    // sheets handed to the caller
+  size_t graphics = 0;  // bit-image commands understood
+  size_t skipped = 0;   // escape sequences not understood and stepped over
+  std::string stopped;  // empty, or why the stream could not be followed to its end
+};
+
+// An Epson ESC/P dot-matrix printer that prints bit images: ESC "*" (modes 0-7 and the
+// 24-dot modes 32, 33, 38, 39, 40), ESC K, L, Y, Z, ESC "^", and ESC "." raster graphics;
+// line spacing ESC "A" n with ESC "2", ESC "0", ESC "1", ESC "3" n, ESC "+" n; feeds CR,
+// LF, FF, VT, ESC J, ESC j; positions ESC "$", ESC "\", BS, HT, the margins ESC l and ESC Q.
+// Text is not drawn but moves the head as 10-cpi characters would. Other escape sequences
+// of the command set are stepped over with their parameters; an unknown one is stepped over
+// as ESC and one byte. Every sheet up to the last one holding a dot goes to `on_sheet`.
+Report print_stream(std::span<const uint8_t> stream, const Paper& paper,
+                    const std::function<void(const Sheet&)>& on_sheet);
+
+}  // namespace escp

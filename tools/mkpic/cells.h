@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace mkpic {
+
+// A drawing is 198 x 198 cells; the VGA shows a cell as 2 x 2 pixels, the CGA as one.
+inline constexpr int kSide = 198;
+inline constexpr int kCellCount = kSide * kSide;
+
+// One byte a cell, row after row from the top left: 1 where a line is, 0 for the
+// background a child colours.
+struct Cells {
+  std::vector<uint8_t> line = std::vector<uint8_t>(kCellCount, 0);
+
+  bool at(int x, int y) const { return line[static_cast<size_t>(y * kSide + x)] != 0; }
+};
+
+// Connected pieces of cells of one kind, each cell carrying the number of its piece
+// (-1 for cells of the other kind).
+struct Pieces {
+  std::vector<int> piece;
+  std::vector<int> size;        // cells in each piece
+  std::vector<int> first_cell;  // the piece's first cell in row order
+};
+
+// The background pieces a 4-connected fill reaches: what a child can colour at one click.
+Pieces background_regions(const std::vector<uint8_t>& line);
+// The line pieces, joined through corners too: the strokes of the drawing.
+Pieces line_strokes(const std::vector<uint8_t>& line);
+
+}  // namespace mkpic
