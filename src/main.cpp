@@ -65,6 +65,9 @@ int run_program(platform::Pc& pc) {
   } catch (const std::exception& failure) {
     complain(std::string("internal error: ") + failure.what());
     return kInternalError;
+  } catch (...) {
+    complain("internal error");
+    return kInternalError;
   }
 }
 

@@ -4,12 +4,17 @@
 
 namespace colouring {
 
+// Every fill reads the colour at its point, scans right to the first pixel of another
+// colour and floods from just left of it (two left for the mouse), bounded by that pixel's
+// colour. A scan that meets no other colour before the screen's last column fills nothing.
+
 // Enter in the picture focus: fills at the cursor (CURX, CURY), recorded, and shows the
 // cursor again.
 void keyboard_fill(flow::Book& b);
-// A left press on the picture: fills at (GRX, GRY), recorded, pointer hidden meanwhile.
+// A left press on the picture: fills at (GRX, GRY), recorded, pointer hidden meanwhile;
+// GRX is left on the stop pixel.
 void MOUPICTURE(flow::Book& b);
-// A replayed fill at (CURX, CURY), not recorded.
+// A replayed fill at (CURX, CURY), not recorded; CURX is left on the stop pixel.
 void replay_fill(flow::Book& b);
 // The 2 x 2 pencil dot whose bottom-right pixel is (x, y); recorded from CURX, CURY first
 // when `recorded`.

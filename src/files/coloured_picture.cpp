@@ -59,6 +59,30 @@ class BlockWriter {
   platform::RecordFile& file_;
 };
 
+// The pixels of the picture area in row order as pairs of a colour and a run of up to 255.
+template <typename PixelAt>
+void encode_area(flow::Book& b, BlockWriter& writer, PixelAt pixel_at) {
+  flow::State& st = b.st;
+  uint8_t run_colour = pixel_at(1, 1);
+  uint8_t pixel = run_colour;
+  int count = 0;
+  for (int y = 1; y <= st.BORDER; ++y) {
+    for (int x = 1; x <= st.BORDER; ++x) {
+      pixel = pixel_at(x, y);
+      if (pixel == run_colour && count < kLongestRun) {
+        ++count;
+      } else {
+        writer.append(run_colour, static_cast<uint8_t>(count));
+        count = 1;
+        run_colour = pixel;
+      }
+    }
+  }
+  writer.append(run_colour, static_cast<uint8_t>(count));
+  st.DEFCOLOR = run_colour;
+  st.CURCOLOR = pixel;
+}
+
 // Draws one run at the reader's position and moves it on; pieces stay within columns
 // 1 .. BORDER. A colour above the display's highest (a damaged file, or one saved on the
 // other display) keeps only the bits the display has, as everywhere on the device.
@@ -110,21 +134,15 @@ void WRITECOLPIC(flow::Book& b) {
   platform::RecordFile file(kCurrentDirectory, st.FLNAMECOL, kBlock);
   if (file.rewrite() != platform::io::kOk) flow::end_program(1);
   BlockWriter writer(b, file);
-  st.DEFCOLOR = static_cast<uint8_t>(gr.GETPIXEL(1, 1));
-  int count = 0;
-  for (int y = 1; y <= st.BORDER; ++y) {
-    for (int x = 1; x <= st.BORDER; ++x) {
-      st.CURCOLOR = static_cast<uint8_t>(gr.GETPIXEL(x, y));
-      if (st.CURCOLOR == st.DEFCOLOR && count < kLongestRun) {
-        ++count;
-      } else {
-        writer.append(st.DEFCOLOR, static_cast<uint8_t>(count));
-        count = 1;
-        st.DEFCOLOR = st.CURCOLOR;
-      }
-    }
+  const std::span<const uint8_t> screen = gr.pixels();
+  const int width = gr.width();
+  if (st.BORDER < width && st.BORDER < gr.height()) {
+    // The picture area lies inside the screen: its pixels are read straight from there.
+    encode_area(b, writer,
+                [&](int x, int y) { return screen[static_cast<size_t>(y * width + x)]; });
+  } else {
+    encode_area(b, writer, [&](int x, int y) { return static_cast<uint8_t>(gr.GETPIXEL(x, y)); });
   }
-  writer.append(st.DEFCOLOR, static_cast<uint8_t>(count));
   writer.finish();
 }
 

@@ -16,9 +16,13 @@ using platform::Key;
 struct ProgramExit {
   int code;
 };
-[[noreturn]] inline void end_program(int code) { throw ProgramExit{code}; }
+[[noreturn]] inline void end_program(int code) {
+  throw ProgramExit{code};
+}
 
-inline bool is_yes(Key answer) { return answer == 'Y' || answer == 'y'; }
+inline bool is_yes(Key answer) {
+  return answer == 'Y' || answer == 'y';
+}
 
 // The focus of the editing loop.
 inline constexpr Key kFocusColours = 'C';
@@ -27,9 +31,8 @@ inline constexpr Key kFocusPicture = 'P';
 inline constexpr Key kFocusMouse = 'M';
 
 inline constexpr int16_t XCOLMIN = 25, XCOLMAX = 35, XSTYLMIN = 60, XSTYLMAX = 80;
-inline constexpr int16_t EV_MOU_MOVE = 1, EV_LEFT_PRESS = 2, EV_LEFT_REL = 4,
-                         EV_RIGHT_PRESS = 8, EV_RIGHT_REL = 16, EV_MOU_ALL = 31, LBITS = 6,
-                         RBITS = 24;
+inline constexpr int16_t EV_MOU_MOVE = 1, EV_LEFT_PRESS = 2, EV_LEFT_REL = 4, EV_RIGHT_PRESS = 8,
+                         EV_RIGHT_REL = 16, EV_MOU_ALL = 31, LBITS = 6, RBITS = 24;
 inline constexpr uint16_t kPencilCode = 99;
 inline constexpr int kLogWords = 8008;
 inline constexpr int kFileBuffer = 12000;

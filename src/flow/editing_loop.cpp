@@ -102,8 +102,9 @@ Outcome picture_branch(Book& b, PictureFocus& focus) {
   } while (!is_one_of(
       st.ANSWER, {keys::kF2, keys::kF10, keys::kEsc, keys::kF1, keys::kF6, keys::kF5, keys::kF9}));
   if (st.ANSWER == keys::kF6) {
-    // The restore leaves CURX, CURY at its last replayed action; the cursor stays where the
-    // child left it, and is taken off first in case the restore leaves the screen alone.
+    // The restore leaves CURX, CURY at its last replayed action, but the cursor comes back
+    // where the child left it. It is taken off first, so that whatever the restore redraws,
+    // the next pass finds it hidden and shows it once.
     const int16_t x = st.CURX;
     const int16_t y = st.CURY;
     if (focus.cursor_shown) ui::toggle_cursor(b);

@@ -12,7 +12,9 @@
 namespace flow {
 namespace {
 
-std::string_view one_char(const Key& ch) { return {reinterpret_cast<const char*>(&ch), 1}; }
+std::string_view one_char(const Key& ch) {
+  return {reinterpret_cast<const char*>(&ch), 1};
+}
 
 // The new-picture question ends a pass early when it is answered with Esc.
 enum class Answered { go_on, new_pass };

@@ -34,7 +34,8 @@ constexpr std::string_view kHelp =
     "Exit codes: 0 finished; 1 no graphics screen or the picture cannot be created;\n"
     "2 the picture cannot be written; DOS I/O codes when a picture cannot be read;\n"
     "3 the input script was used up; 64 bad command line or script line;\n"
-    "74 a screenshot or the trace could not be written; 255 Ctrl+C or Ctrl+Break.\n";
+    "70 an internal error; 74 a screenshot or the trace could not be written;\n"
+    "255 Ctrl+C or Ctrl+Break in the window.\n";
 
 using Setter = std::function<std::string(Options&, std::string_view)>;
 

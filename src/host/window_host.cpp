@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace host {
 namespace {
@@ -69,6 +70,15 @@ bool WindowHost::open_screen(int width, int height) {
       std::fprintf(stderr, "colourbook: no display: %s\n", SDL_GetError());
       return false;
     }
+    // Without a display SDL falls back to a driver that shows nothing and waits by spinning;
+    // the user would face a program waiting for keys nobody can type.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+      std::fprintf(stderr, "colourbook: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n");
+      SDL_Quit();
+      return false;
+    }
     video_ready_ = true;
   }
   screen_w_ = width;
@@ -76,7 +86,9 @@ bool WindowHost::open_screen(int width, int height) {
   shown_w_ = width;
   shown_h_ = width * 3 / 4;  // a 4:3 monitor whatever the mode's resolution
   source_row_.resize(static_cast<size_t>(shown_h_));
-  for (int r = 0; r < shown_h_; ++r) source_row_[static_cast<size_t>(r)] = r * height / shown_h_;
+  // Nearest row by the row's centre, so every screen row is shown at least once.
+  for (int r = 0; r < shown_h_; ++r)
+    source_row_[static_cast<size_t>(r)] = (2 * r + 1) * height / (2 * shown_h_);
 
   int scale = requested_scale_;
   if (scale == 0) {

@@ -7,10 +7,15 @@
 #include <cstring>
 
 #include "platform/graphics.h"
+#include "platform/paint_span.h"
 
 namespace platform {
 
 namespace {
+
+// Runs further apart than this go on as separate segments, so the next row is not searched
+// along long stretches of border between them.
+constexpr int kWidestGap = 64;
 
 constexpr uint64_t kEveryByte = 0x0101010101010101;
 constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7F;
@@ -57,16 +62,17 @@ int find_equal(const uint8_t* row, int from, int end, uint8_t value) {
   return end;
 }
 
-// The last i in [begin, end) with row[i] == value, else begin - 1.
+// The last i in [begin, end) with row[i] == value, else begin - 1. Only a run reached in its
+// middle is searched leftwards, so a word at a time is enough.
 int find_equal_back(const uint8_t* row, int begin, int end, uint8_t value) {
-  if (end - begin >= 8) {
-    const uint64_t marks = zero_bytes(load_word(row + end - 8) ^ (kEveryByte * value));
-    if (marks != 0) return end - 8 + last_byte(marks);
-    const void* hit = memrchr(row + begin, value, static_cast<size_t>(end - 8 - begin));
-    return hit == nullptr ? begin - 1 : static_cast<int>(static_cast<const uint8_t*>(hit) - row);
+  const uint64_t repeated = kEveryByte * value;
+  int i = end;
+  for (; i - begin >= 8; i -= 8) {
+    const uint64_t marks = zero_bytes(load_word(row + i - 8) ^ repeated);
+    if (marks != 0) return i - 8 + last_byte(marks);
   }
-  for (int i = end - 1; i >= begin; --i) {
-    if (row[i] == value) return i;
+  for (; i > begin; --i) {
+    if (row[i - 1] == value) return i - 1;
   }
   return begin - 1;
 }
@@ -101,6 +107,19 @@ void mark_visited(uint64_t* marks, int left, int right) {
   marks[first] |= head;
   for (int word = first + 1; word < last; ++word) marks[word] = ~uint64_t{0};
   marks[last] |= tail;
+}
+
+bool any_visited(const uint64_t* marks, int left, int right) {
+  const int first = left >> 6;
+  const int last = right >> 6;
+  const uint64_t head = ~uint64_t{0} << (left & 63);
+  const uint64_t tail = ~uint64_t{0} >> (63 - (right & 63));
+  if (first == last) return (marks[first] & head & tail) != 0;
+  if ((marks[first] & head) != 0 || (marks[last] & tail) != 0) return true;
+  for (int word = first + 1; word < last; ++word) {
+    if (marks[word] != 0) return true;
+  }
+  return false;
 }
 
 // The first x >= from that is not visited; bits past the row's end are never set.
@@ -142,8 +161,25 @@ void Graphics::FLOODFILL(int x, int y, int border) {
     const FillSegment segment = fill_work_.back();
     fill_work_.pop_back();
     const int row_y = segment.y;
+    const int dir = segment.dir == 0 ? 1 : segment.dir;
+    const int ahead = row_y + dir;
+    const int back = row_y - dir;
     const uint8_t* row = &pixels_[row_y * stride];
     uint64_t* marks = &visited_[row_y * marks_stride];
+    const uint64_t* parent_marks = segment.dir == 0 ? nullptr : &visited_[back * marks_stride];
+    // Neighbouring runs filled here go on to the next row as one segment. Between them this
+    // row then holds only border and visited pixels, so every unvisited pixel next to the
+    // segment's stretch of this row lies beyond its ends (the back pushes below rely on it);
+    // a run found under a border pixel of this row is checked for a visited neighbour.
+    int onward_left = width_;
+    int onward_right = -1;
+    const auto push_onward = [&] {
+      if (onward_right >= 0 && ahead >= 0 && ahead < height_) {
+        fill_work_.push_back({ahead, onward_left, onward_right, dir});
+      }
+      onward_left = width_;
+      onward_right = -1;
+    };
     int at = segment.left;
     while (at <= segment.right) {
       at = find_other(row, at, segment.right + 1, stop);
@@ -152,20 +188,23 @@ void Graphics::FLOODFILL(int x, int y, int border) {
         at = first_unvisited(marks, at) + 1;
         continue;
       }
-      // Left of a pixel found after the segment's start lies the border just skipped.
+      // Left of a pixel found after the segment's start lies a border pixel.
       const int left = at == segment.left ? find_equal_back(row, 0, at, stop) + 1 : at;
       const int right = find_equal(row, at + 1, width_, stop) - 1;
+      at = right + 2;
+      if (parent_marks != nullptr && !any_visited(parent_marks, std::max(left, segment.left),
+                                                  std::min(right, segment.right))) {
+        push_onward();  // the onward segment must not reach over this unvisited run
+        continue;
+      }
+      if (left - onward_right > kWidestGap) push_onward();
       paint_span(row_y, left, right);
       mark_visited(marks, left, right);
       top = std::min(top, row_y);
       bottom = std::max(bottom, row_y);
-
-      // Onwards, the whole run's width; back towards the row the segment came from, only
-      // where the run reaches past that row's visited stretch.
-      const int dir = segment.dir == 0 ? 1 : segment.dir;
-      const int ahead = row_y + dir;
-      const int back = row_y - dir;
-      if (ahead >= 0 && ahead < height_) fill_work_.push_back({ahead, left, right, dir});
+      onward_left = std::min(onward_left, left);
+      onward_right = right;
+      // Back towards the row the segment came from, only where the run reaches past it.
       if (back >= 0 && back < height_) {
         if (segment.dir == 0) {
           fill_work_.push_back({back, left, right, -dir});
@@ -174,8 +213,8 @@ void Graphics::FLOODFILL(int x, int y, int border) {
           if (right > segment.right) fill_work_.push_back({back, segment.right + 1, right, -dir});
         }
       }
-      at = right + 2;
     }
+    push_onward();
   }
   changed();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/fill_patterns.h"
+#include "platform/paint_span.h"
 
 namespace platform {
 
@@ -138,26 +139,18 @@ void Graphics::expand_fill_pattern() {
   const FillMask& mask = kFillMasks[static_cast<size_t>(fill_.pattern)];
   const auto colour = static_cast<uint8_t>(fill_.colour);
   for (size_t row = 0; row < 8; ++row) {
-    uint8_t* line = &fill_rows_[row * static_cast<size_t>(width_)];
-    for (int x = 0; x < width_; ++x) {
-      line[x] = ((mask[row] >> (7 - (x & 7))) & 1) ? colour : uint8_t{0};
+    // The pattern row is one 8-pixel tile; the screen width is a whole number of tiles.
+    std::array<uint8_t, 8> tile{};
+    for (size_t column = 0; column < 8; ++column) {
+      tile[column] = ((mask[row] >> (7 - column)) & 1) ? colour : uint8_t{0};
     }
+    uint8_t* line = &fill_rows_[row * static_cast<size_t>(width_)];
+    for (int x = 0; x < width_; x += 8) std::memcpy(line + x, tile.data(), tile.size());
     if (mask[row] == 0 || colour == 0) {
       fill_row_colour_[row] = 0;
     } else {
       fill_row_colour_[row] = mask[row] == 0xFF ? colour : -1;
     }
-  }
-}
-
-void Graphics::paint_span(int y, int left, int right) {
-  const size_t row = static_cast<size_t>(y & 7);
-  const auto length = static_cast<size_t>(right - left + 1);
-  uint8_t* out = &pixels_[static_cast<size_t>(y) * width_ + left];
-  if (fill_row_colour_[row] >= 0) {
-    std::memset(out, fill_row_colour_[row], length);
-  } else {
-    std::memcpy(out, &fill_rows_[row * width_ + left], length);
   }
 }
 

@@ -108,14 +108,14 @@ class Graphics {
 
  private:
   // A stretch of row `y` from `left` to `right` still to be looked at by the flood fill,
-  // reached from row y - `dir`.
+  // reached from row y - `dir` (0 for the seed's row, reached from neither side).
   struct FillSegment {
     int y, left, right, dir;
   };
 
   void changed() { ++generation_; }
   void expand_fill_pattern();
-  void paint_span(int y, int left, int right);
+  void paint_span(int y, int left, int right);  // inline, in paint_span.h
   void draw_text(int x, int y, std::string_view bytes);
 
   Adapter adapter_;

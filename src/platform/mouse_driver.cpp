@@ -15,7 +15,9 @@ void MouseDriver::show() {
   if (counter_ < 0) ++counter_;
 }
 
-void MouseDriver::hide() { --counter_; }
+void MouseDriver::hide() {
+  --counter_;
+}
 
 void MouseDriver::set_event_handler(uint16_t mask, MouseCallback callback, void* context) {
   mask_ = mask;

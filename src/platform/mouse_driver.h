@@ -8,8 +8,8 @@ class Graphics;
 
 // The installed event call-back: condition bits of the event, button state, and the
 // pointer position in driver coordinates. `context` is what was given at installation.
-using MouseCallback = void (*)(void* context, uint16_t condition, uint16_t buttons,
-                               uint16_t x, uint16_t y);
+using MouseCallback = void (*)(void* context, uint16_t condition, uint16_t buttons, uint16_t x,
+                               uint16_t y);
 
 // The resident mouse driver: functions 0, 1, 2 and 12. Driver coordinates: VGA x 0..639,
 // y 0..479; CGA x 0..639 (twice the pixel column), y 0..199. The host reports events; the

@@ -21,8 +21,8 @@ int16_t colour_arrow_x(const flow::State& st) {
   return static_cast<int16_t>(st.M * 5 + st.BORDER);
 }
 
-// The pattern marker stands closer to its bars on the CGA, where the arrow's image reaches
-// almost to them.
+// On the CGA the arrow's image at the pattern menu reaches x 254, so the marker stands as
+// close to the bars as it can.
 int16_t pattern_marker_x(const flow::State& st) {
   return static_cast<int16_t>(st.STYLBORD - (vga_layout(st) ? 10 : 5));
 }

@@ -44,21 +44,9 @@ inline constexpr auto kTitleLine13 = cp862("       שאה ןוקרד-S       ה�
 inline constexpr auto kTitleLine14 = cp862(" רימ םלועמ תיללח-T     ריממ תצלפמה-E");
 inline constexpr auto kTitleLine15 = cp862("       רימ םלועב-U      ידגהו באזה-F");
 inline constexpr std::array<std::string_view, 15> kTitleLines = {
-    kTitleLine1,
-    kTitleLine2,
-    kTitleLine3,
-    kTitleLine4,
-    kTitleLine5,
-    kTitleLine6,
-    kTitleLine7,
-    kTitleLine8,
-    kTitleLine9,
-    kTitleLine10,
-    kTitleLine11,
-    kTitleLine12,
-    kTitleLine13,
-    kTitleLine14,
-    kTitleLine15,
+    kTitleLine1,  kTitleLine2,  kTitleLine3,  kTitleLine4,  kTitleLine5,
+    kTitleLine6,  kTitleLine7,  kTitleLine8,  kTitleLine9,  kTitleLine10,
+    kTitleLine11, kTitleLine12, kTitleLine13, kTitleLine14, kTitleLine15,
 };
 
 // The codes of the 30 pictures, in picture-number order.
@@ -89,19 +77,8 @@ inline constexpr auto kMouseHelp11 = cp862("  F6 -הלקת רחא הנומת ר�
 inline constexpr auto kMouseHelp12 = cp862("  F10- העובצה הנומתה תרימש");
 inline constexpr auto kMouseHelp13 = cp862("  Esc- ............. האיצי");
 inline constexpr std::array<std::string_view, 13> kMouseHelp = {
-    kMouseHelp1,
-    kMouseHelp2,
-    kMouseHelp3,
-    kMouseHelp4,
-    kMouseHelp5,
-    kMouseHelp6,
-    kMouseHelp7,
-    kMouseHelp8,
-    kMouseHelp9,
-    kMouseHelp10,
-    kMouseHelp11,
-    kMouseHelp12,
-    kMouseHelp13,
+    kMouseHelp1, kMouseHelp2, kMouseHelp3,  kMouseHelp4,  kMouseHelp5,  kMouseHelp6,  kMouseHelp7,
+    kMouseHelp8, kMouseHelp9, kMouseHelp10, kMouseHelp11, kMouseHelp12, kMouseHelp13,
 };
 
 // The help window, keyboard variant: 14 lines from y 10.
@@ -120,20 +97,9 @@ inline constexpr auto kKeyboardHelp12 = cp862("  F6 -הלקת רחא הנומת 
 inline constexpr auto kKeyboardHelp13 = cp862("  F10- העובצה הנומתה תרימש");
 inline constexpr auto kKeyboardHelp14 = cp862("  Esc- ............. האיצי");
 inline constexpr std::array<std::string_view, 14> kKeyboardHelp = {
-    kKeyboardHelp1,
-    kKeyboardHelp2,
-    kKeyboardHelp3,
-    kKeyboardHelp4,
-    kKeyboardHelp5,
-    kKeyboardHelp6,
-    kKeyboardHelp7,
-    kKeyboardHelp8,
-    kKeyboardHelp9,
-    kKeyboardHelp10,
-    kKeyboardHelp11,
-    kKeyboardHelp12,
-    kKeyboardHelp13,
-    kKeyboardHelp14,
+    kKeyboardHelp1,  kKeyboardHelp2,  kKeyboardHelp3,  kKeyboardHelp4,  kKeyboardHelp5,
+    kKeyboardHelp6,  kKeyboardHelp7,  kKeyboardHelp8,  kKeyboardHelp9,  kKeyboardHelp10,
+    kKeyboardHelp11, kKeyboardHelp12, kKeyboardHelp13, kKeyboardHelp14,
 };
 
 }  // namespace ui::texts

@@ -24,12 +24,13 @@ std::string hex(std::string_view bytes) {
 }
 
 std::string line(int x, int y, int size, int colour, std::string_view bytes) {
-  return "text " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(size) +
-         " " + std::to_string(colour) + " " + hex(bytes);
+  return "text " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(size) + " " +
+         std::to_string(colour) + " " + hex(bytes);
 }
 
 // The trace lines from the first one equal to `first` on, as many as `expected` holds.
-void expect_sequence(const std::vector<std::string>& trace, const std::vector<std::string>& expected) {
+void expect_sequence(const std::vector<std::string>& trace,
+                     const std::vector<std::string>& expected) {
   const auto at = std::search(trace.begin(), trace.end(), expected.begin(), expected.end());
   EXPECT_NE(at, trace.end()) << "sequence starting with " << expected.front();
 }
@@ -37,7 +38,8 @@ void expect_sequence(const std::vector<std::string>& trace, const std::vector<st
 void write_drawing(const std::filesystem::path& path) {
   std::vector<char> bytes(128, static_cast<char>(0x3F));
   bytes[1] = static_cast<char>(0xFF);  // a line of colour 3 at the top
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Layout {
@@ -49,7 +51,8 @@ const Layout kLayouts[] = {{"vga", 639, 479, 15, 2, 21}, {"cga", 319, 199, 3, 1,
 TEST(MainLoop, QuestionsAndChoiceScreenStandAtTheirPlaces) {
   for (const auto& l : kLayouts) {
     SCOPED_TRACE(l.display);
-    const auto run = support::run_book("type n\ntype 7\nkey Esc\ntype y\n", {"--display", l.display});
+    const auto run =
+        support::run_book("type n\ntype 7\nkey Esc\ntype y\n", {"--display", l.display});
     EXPECT_EQ(run.exit_code, 0);
     std::vector<std::string> expected = {
         line(100, l.max_y / 2, l.big, l.max_colour, texts::kMouseQuestion),
@@ -58,7 +61,8 @@ TEST(MainLoop, QuestionsAndChoiceScreenStandAtTheirPlaces) {
         line(200, l.max_y - 20, l.big, 2, texts::kMakerLine),
     };
     for (int k = 1; k <= 15; ++k) {
-      expected.push_back(line(10, l.pitch * (k + 1), l.big, l.max_colour, texts::kTitleLines[k - 1]));
+      expected.push_back(
+          line(10, l.pitch * (k + 1), l.big, l.max_colour, texts::kTitleLines[k - 1]));
     }
     expected.push_back(line(10, l.max_y - 20, 1, l.max_colour, texts::kCodePrompt));
     expected.push_back(line(10, l.max_y - 20, 1, l.max_colour, "7"));
@@ -84,17 +88,20 @@ TEST(MainLoop, PictureCodesChooseTheirFiles) {
     const char* code;
     const char* file;  // drawn when it exists; every other code finds nothing
   };
-  const Case cases[] = {{"u", "fl30.pic"}, {"U", "fl30.pic"}, {"9", "fl9.pic"}, {"a", "fl10.pic"},
-                        {"0", "fl0.pic"},  {"V", "fl0.pic"}};
+  const Case cases[] = {{"u", "fl30.pic"}, {"U", "fl30.pic"}, {"9", "fl9.pic"},
+                        {"a", "fl10.pic"}, {"0", "fl0.pic"},  {"V", "fl0.pic"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     support::TempDir dir;
     write_drawing(dir.path / c.file);
-    const auto run = support::run_book(std::string("type n\ntype ") + c.code + "\ntype y\n", {}, dir.path);
+    const auto run =
+        support::run_book(std::string("type n\ntype ") + c.code + "\ntype y\n", {}, dir.path);
     EXPECT_EQ(run.exit_code, 3);
     EXPECT_EQ(run.screen.at(5, 1), 3) << "the drawing's top line";
     EXPECT_EQ(run.screen.at(0, 0), 3) << "the frame";
-    EXPECT_EQ(std::count(run.trace.begin(), run.trace.end(), line(10, 100, 1, 15, texts::kFileNotFound)), 0);
+    EXPECT_EQ(
+        std::count(run.trace.begin(), run.trace.end(), line(10, 100, 1, 15, texts::kFileNotFound)),
+        0);
   }
 }
 
@@ -109,8 +116,9 @@ TEST(MainLoop, TheNewPictureAnswerIsKeptAsTheNextDefault) {
   EXPECT_EQ(run.exit_code, 3);
   expect_sequence(run.trace, {line(10, 469, 1, 15, texts::kNewPictureQuestion),
                               line(10, 469, 1, 15, " "), line(10, 469, 1, 15, "x")});
-  expect_sequence(run.trace, {line(10, 469, 1, 15, texts::kNewPictureQuestion),
-                              line(10, 469, 1, 15, "x"), line(10, 100, 1, 15, texts::kFileNotFound)});
+  expect_sequence(run.trace,
+                  {line(10, 469, 1, 15, texts::kNewPictureQuestion), line(10, 469, 1, 15, "x"),
+                   line(10, 100, 1, 15, texts::kFileNotFound)});
   expect_sequence(run.trace, {line(10, 459, 1, 15, std::string_view("\0", 1)),
                               line(10, 469, 1, 15, texts::kNewPictureQuestion),
                               line(10, 469, 1, 15, "x"), line(10, 469, 1, 15, ";")});

@@ -177,7 +177,10 @@ Run run_book(const std::string& script, const std::vector<std::string>& args, co
   std::vector<std::string> full{"--headless",   "--input",           script_file.string(),
                                 "--screenshot", screenshot.string(), "--trace",
                                 trace.string()};
-  if (std::find(args.begin(), args.end(), "--drawings") == args.end()) {
+  const bool names_drawings = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    return a == "--drawings" || a.starts_with("--drawings=");
+  });
+  if (!names_drawings) {
     full.push_back("--drawings");
     full.push_back(no_drawings.string());
   }

@@ -16,19 +16,22 @@ std::string reason() {
   return std::strerror(errno);
 }
 
-bool write_all(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
+// Messages name `shown`, the file the user asked for.
+bool write_all(const std::string& path, const std::string& shown, std::span<const uint8_t> bytes,
+               std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    error = "cannot write " + path + ": " + reason();
+    error = "cannot write " + shown + ": " + reason();
     return false;
   }
   int failure = 0;
+  errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0) {
     failure = errno != 0 ? errno : EIO;
   }
   if (std::fclose(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
   if (failure != 0) {
-    error = "cannot write " + path + ": " + std::strerror(failure);
+    error = "cannot write " + shown + ": " + std::strerror(failure);
     return false;
   }
   return true;
@@ -44,10 +47,11 @@ bool write_output_file(const std::string& path, std::span<const uint8_t> bytes,
     error = "cannot write " + path + ": it is a directory";
     return false;
   }
-  if (fs::exists(status) && !fs::is_regular_file(status)) return write_all(path, bytes, error);
+  if (fs::exists(status) && !fs::is_regular_file(status))
+    return write_all(path, path, bytes, error);
 
   const std::string temp = path + ".partial" + std::to_string(::getpid());
-  if (!write_all(temp, bytes, error)) {
+  if (!write_all(temp, path, bytes, error)) {
     fs::remove(temp, ec);
     return false;
   }

@@ -1,23 +1,17 @@
 #include "escp2png/escp_printer.h"
 
+#include "escp2png/sheet_feeder.h"
+
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 
 namespace escp {
 namespace {
 
-// Positions are kept in exact units, fine enough for every pitch of the command set:
-// 1/3600 inch across (60 to 360 dpi and ESC "." units) and 1/10800 inch down (n/72, n/216,
-// n/180, n/360 and ESC "." units).
-constexpr int64_t kAcross = 3600;
-constexpr int64_t kDown = 10800;
 constexpr int64_t kCharacter = kAcross / 10;  // 10 characters an inch
 constexpr int64_t kDefaultSpacing = kDown / 6;
 constexpr int64_t kDefaultRightMargin = 80 * kCharacter;
-// Dots a band puts below the perforation are carried over to the next sheet.
-constexpr int kOverflowInches = 1;
 
 constexpr uint8_t ESC = 0x1B;
 
@@ -80,23 +74,12 @@ class Printer {
  public:
   Printer(std::span<const uint8_t> stream, const Paper& paper,
           const std::function<void(const Sheet&)>& on_sheet)
-      : in_(stream), paper_(paper), on_sheet_(on_sheet) {
-    page_rows_ = static_cast<int>(std::lround(paper.length * paper.dpi));
-    sheet_.width = static_cast<int>(std::lround(paper.width * paper.dpi));
-    sheet_.height = page_rows_ + kOverflowInches * paper.dpi;
-    sheet_.dpi = paper.dpi;
-    sheet_.ink.assign(static_cast<size_t>(sheet_.width) * sheet_.height, 0);
-    page_length_ = static_cast<int64_t>(std::llround(paper.length * kDown));
-    left_edge_ = static_cast<int64_t>(std::llround(paper.left_edge * kAcross));
-    top_of_form_ = static_cast<int64_t>(std::llround(paper.top_of_form * kDown));
-    y_ = top_of_form_;
-  }
+      : in_(stream), paper_(paper, on_sheet) {}
 
   Report run() {
     while (at_ < in_.size() && report_.stopped.empty()) step();
-    // Sheets fed through blank after the last dot never count.
-    do finish_sheet();
-    while (page_inked_);
+    paper_.finish();
+    report_.sheets = paper_.sheets();
     return report_;
   }
 
@@ -118,11 +101,11 @@ class Printer {
       case 0x0A:
       case 0x0B:
         x_ = left_margin_;
-        feed(line_spacing_);
+        paper_.feed(line_spacing_);
         return;
       case 0x0C:
         x_ = left_margin_;
-        form_feed();
+        paper_.form_feed();
         return;
       case 0x08:
         x_ = std::max(left_margin_, x_ - kCharacter);
@@ -174,7 +157,6 @@ class Printer {
         ++at_;
         return skip_list(17);
       default:
-        ++report_.skipped;
         return;
     }
   }
@@ -223,10 +205,10 @@ class Printer {
         line_spacing_ = p[0] * kDown / 360;
         return;
       case 'J':
-        feed(p[0] * kDown / 216);
+        paper_.feed(p[0] * kDown / 216);
         return;
       case 'j':
-        y_ = std::max<int64_t>(0, y_ - p[0] * kDown / 216);
+        paper_.feed_back(p[0] * kDown / 216);
         return;
       case 'l':
         left_margin_ = p[0] * kCharacter;
@@ -276,10 +258,7 @@ class Printer {
     if (!have(bytes)) return stop(name + " with " + std::to_string(columns) + " columns");
     const auto data = in_.subspan(at_, bytes);
     at_ += bytes;
-    if (m.density == 0) {
-      ++report_.skipped;
-      return;
-    }
+    if (m.density == 0) return;  // a mode of another printer: stepped over
     ++report_.graphics;
     const int64_t pitch = kAcross / m.density;
     const int64_t pin = m.column_bytes == 1 ? kDown / 72 : kDown / 180;
@@ -288,7 +267,7 @@ class Printer {
         const uint8_t dots = data[static_cast<size_t>(column * m.column_bytes + part)];
         for (int bit = 0; bit < 8; ++bit) {
           if ((dots & (0x80 >> bit)) == 0) continue;
-          strike(x_ + column * pitch, y_ + (part * 8 + bit) * pin, pitch, pin);
+          strike(x_ + column * pitch, (part * 8 + bit) * pin, pitch, pin);
         }
       }
     }
@@ -310,7 +289,7 @@ class Printer {
     for (int column = 0; column < columns; ++column) {
       const unsigned dots = (data[2 * column] << 1) | (data[2 * column + 1] >> 7);
       for (int bit = 0; bit < 9; ++bit) {
-        if ((dots & (0x100u >> bit)) != 0) strike(x_ + column * pitch, y_ + bit * pin, pitch, pin);
+        if ((dots & (0x100u >> bit)) != 0) strike(x_ + column * pitch, bit * pin, pitch, pin);
       }
     }
     x_ += columns * pitch;
@@ -357,7 +336,7 @@ class Printer {
     for (int row = 0; row < rows; ++row) {
       for (int dot = 0; dot < dots; ++dot) {
         if ((image[row * row_bytes + dot / 8] & (0x80 >> (dot % 8))) != 0)
-          strike(x_ + dot * across, y_ + row * down, across, down);
+          strike(x_ + dot * across, row * down, across, down);
       }
     }
     x_ += dots * across;
@@ -370,14 +349,12 @@ class Printer {
     at_ += 3;
     if (!have(length)) return stop("ESC \"(\"");
     at_ += length;
-    ++report_.skipped;
   }
 
   void page_length_command() {
     const size_t length = have(1) && peek(0) == 0 ? 2 : 1;
     if (!have(length)) return stop("ESC \"C\"");
     at_ += length;
-    ++report_.skipped;
   }
 
   // Tab stops: bytes up to a NUL, at most `longest` of them with the NUL.
@@ -387,80 +364,17 @@ class Printer {
     }
   }
 
-  // --- paper ---
-  void strike(int64_t x, int64_t y, int64_t width, int64_t height) {
-    if (x < 0 || x >= right_margin_) return;
-    const int dpi = paper_.dpi;
-    const auto column = [&](int64_t at) { return (left_edge_ + at) * dpi / kAcross; };
-    const auto row = [&](int64_t at) { return at * dpi / kDown; };
-    const int64_t x0 = column(x), x1 = std::max(x0 + 1, column(x + width));
-    const int64_t y0 = row(y), y1 = std::max(y0 + 1, row(y + height));
-    const int64_t right = std::min<int64_t>(x1, sheet_.width);
-    const int64_t bottom = std::min<int64_t>(y1, sheet_.height);
-    if (x0 >= right || y0 >= bottom) return;
-    for (int64_t r = y0; r < bottom; ++r) {
-      uint8_t* line = &sheet_.ink[static_cast<size_t>(r * sheet_.width)];
-      std::fill(line + x0, line + right, uint8_t{1});
-    }
-    if (y0 < page_rows_) page_inked_ = true;
-  }
-
-  void feed(int64_t distance) {
-    y_ += distance;
-    while (y_ >= page_length_) {
-      y_ -= page_length_;
-      finish_sheet();
-    }
-  }
-
-  void form_feed() {
-    finish_sheet();
-    y_ = top_of_form_;
-  }
-
-  // The sheet leaves the printer; what a band put below its perforation starts the next.
-  void finish_sheet() {
-    if (page_inked_) {
-      Sheet page;
-      page.width = sheet_.width;
-      page.height = page_rows_;
-      page.dpi = sheet_.dpi;
-      const size_t page_pixels = static_cast<size_t>(page.width) * page_rows_;
-      for (; blank_sheets_ > 0; --blank_sheets_) {
-        page.ink.assign(page_pixels, 0);
-        deliver(page);
-      }
-      page.ink.assign(sheet_.ink.begin(),
-                      sheet_.ink.begin() + static_cast<std::ptrdiff_t>(page_pixels));
-      deliver(page);
-    } else {
-      ++blank_sheets_;
-    }
-    const auto carried =
-        sheet_.ink.begin() + static_cast<std::ptrdiff_t>(sheet_.width) * page_rows_;
-    const auto carried_end = std::copy(carried, sheet_.ink.end(), sheet_.ink.begin());
-    std::fill(carried_end, sheet_.ink.end(), uint8_t{0});
-    page_inked_ = std::find(sheet_.ink.begin(), carried_end, uint8_t{1}) != carried_end;
-  }
-
-  void deliver(const Sheet& page) {
-    on_sheet_(page);
-    ++report_.sheets;
+  // Dots past the right margin are not printed.
+  void strike(int64_t across, int64_t down, int64_t width, int64_t height) {
+    if (across < right_margin_) paper_.strike(across, down, width, height);
   }
 
   std::span<const uint8_t> in_;
   size_t at_ = 0;
-  const Paper& paper_;
-  const std::function<void(const Sheet&)>& on_sheet_;
   Report report_;
 
-  Sheet sheet_;  // the sheet under the head, with room below it for the overflow
-  int page_rows_ = 0;
-  bool page_inked_ = false;  // a dot stands on the sheet itself, not only below it
-  size_t blank_sheets_ = 0;  // fed through without a dot, waiting for a later dot
-
-  int64_t page_length_ = 0, left_edge_ = 0, top_of_form_ = 0;
-  int64_t x_ = 0, y_ = 0;
+  SheetFeeder paper_;
+  int64_t x_ = 0;  // the head's place, across from its first column
   int64_t left_margin_ = 0, right_margin_ = kDefaultRightMargin;
   int64_t line_spacing_ = kDefaultSpacing, esc_a_spacing_ = -1;
   std::array<int, 4> reassigned_ = {0, 1, 2, 3};

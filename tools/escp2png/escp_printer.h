@@ -10,11 +10,12 @@
 namespace escp {
 
 // One sheet of paper as the printer leaves it: one byte a pixel, 1 where a dot was struck.
+// The pixels are valid only during the call that hands the sheet over.
 struct Sheet {
   int width = 0;   // pixels
   int height = 0;  // pixels
   int dpi = 0;     // pixels per inch, the same both ways, so dots keep their true shape
-  std::vector<uint8_t> ink;
+  std::span<const uint8_t> ink;
 };
 
 // Paper and resolution. The print head's first column stands `left_edge` inches from the
@@ -31,7 +32,6 @@ struct Paper {
 struct Report {
   size_t sheets = 0;    // sheets handed to the caller
   size_t graphics = 0;  // bit-image commands understood
-  size_t skipped = 0;   // escape sequences not understood and stepped over
   std::string stopped;  // empty, or why the stream could not be followed to its end
 };
 
@@ -41,7 +41,8 @@ struct Report {
 // LF, FF, VT, ESC J, ESC j; positions ESC "$", ESC "\", BS, HT, the margins ESC l and ESC Q.
 // Text is not drawn but moves the head as 10-cpi characters would. Other escape sequences
 // of the command set are stepped over with their parameters; an unknown one is stepped over
-// as ESC and one byte. Every sheet up to the last one holding a dot goes to `on_sheet`.
+// as ESC and one byte. Every sheet up to the last one holding a dot goes to `on_sheet`;
+// without `on_sheet` nothing is drawn and only the report is made.
 Report print_stream(std::span<const uint8_t> stream, const Paper& paper,
                     const std::function<void(const Sheet&)>& on_sheet);
 

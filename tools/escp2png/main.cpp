@@ -20,11 +20,13 @@ constexpr int kHighestDpi = 720;
 
 constexpr std::string_view kUsage =
     R"(usage: colourbook-escp2png [--dpi N] STREAM [SHEET.png]
-Shows what a dot-matrix printer would put on paper for STREAM, the bytes sent to it (the
-colouring book's LPT1.PRN, or any file given to --printer): every dot black on white, on
-8.5 x 11 inch sheets, at the printer's own proportions. The first sheet goes to SHEET.png
-(STREAM with .png in place of its extension when not given), the second to SHEET-2.png and
-so on; the names written are listed on standard output. STREAM - reads standard input.
+Shows what an Epson dot-matrix printer would put on paper for STREAM, the bytes sent to it
+(the colouring book's LPT1.PRN, or any file given to --printer): every dot black on white,
+at the printer's own proportions, on continuous 8.5 x 11 inch sheets whose first line
+starts 1/4 inch from the top and left edges. Text is not drawn. The first sheet goes to
+SHEET.png (STREAM with .png in place of its extension when not given), the second to
+SHEET-2.png and so on; the names written are listed on standard output. STREAM - reads
+standard input.
   --dpi N   pixels per inch of the sheets (72 to 720, default 360)
 Exit status: 0 written, 1 not written, 64 bad command line.
 )";
@@ -53,7 +55,7 @@ int run(const std::string& input, const std::string& output, int dpi) {
   paper.dpi = dpi;
   // A first reading without output, so that nothing is written for a file that is not a
   // printer stream.
-  const Report check = print_stream(stream, paper, [](const Sheet&) {});
+  const Report check = print_stream(stream, paper, nullptr);
   if (check.graphics == 0) {
     say(shown + ": no bit-image graphics, not a printer stream of a picture");
     return kNotWritten;

@@ -36,7 +36,7 @@ bool encode_sheet(const Sheet& sheet, std::vector<uint8_t>& png, std::string& er
   tools::IndexedImage image;
   image.width = sheet.width;
   image.height = sheet.height;
-  image.pixels = sheet.ink;
+  image.pixels.assign(sheet.ink.begin(), sheet.ink.end());
   image.palette = {{0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0x00}};
   if (!tools::encode_indexed_png(image, png, error)) return false;
   // The chunk may stand anywhere between the header and the image data.

@@ -1,9 +1,8 @@
 #include "mkpic/cells.h"
 
 namespace mkpic {
-namespace {
 
-Pieces label(const std::vector<uint8_t>& line, uint8_t kind, bool through_corners) {
+Pieces pieces_of(const std::vector<uint8_t>& line, uint8_t kind, bool through_corners) {
   Pieces pieces;
   pieces.piece.assign(kCellCount, -1);
   std::vector<int> pending;
@@ -37,14 +36,12 @@ Pieces label(const std::vector<uint8_t>& line, uint8_t kind, bool through_corner
   return pieces;
 }
 
-}  // namespace
-
 Pieces background_regions(const std::vector<uint8_t>& line) {
-  return label(line, 0, false);
+  return pieces_of(line, 0, false);
 }
 
 Pieces line_strokes(const std::vector<uint8_t>& line) {
-  return label(line, 1, true);
+  return pieces_of(line, 1, true);
 }
 
 }  // namespace mkpic

@@ -26,6 +26,8 @@ struct Pieces {
   std::vector<int> first_cell;  // the piece's first cell in row order
 };
 
+// The pieces of the cells equal to `kind`, joined through corners too when asked.
+Pieces pieces_of(const std::vector<uint8_t>& grid, uint8_t kind, bool through_corners);
 // The background pieces a 4-connected fill reaches: what a child can colour at one click.
 Pieces background_regions(const std::vector<uint8_t>& line);
 // The line pieces, joined through corners too: the strokes of the drawing.

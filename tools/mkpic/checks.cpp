@@ -1,6 +1,7 @@
 #include "mkpic/checks.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mkpic {
 namespace {
@@ -14,30 +15,21 @@ bool set_or_outside(const std::vector<uint8_t>& grid, int x, int y) {
   return x < 0 || y < 0 || x >= kSide || y >= kSide || grid[index(x, y)] != 0;
 }
 
-// Morphological closing with a 3 x 3 square: gaps of one or two cells between lines
-// become line, everything else stays as it was.
-std::vector<uint8_t> close_gaps(const std::vector<uint8_t>& line) {
-  std::vector<uint8_t> grown(kCellCount, 0);
-  std::vector<uint8_t> closed(kCellCount, 0);
+// 0 for the background cells clear of every line by one cell, even at a corner: what is
+// left of a region once its rim is peeled off. A neck of one or two cells leaves nothing,
+// so the parts it joined fall apart.
+std::vector<uint8_t> cores(const std::vector<uint8_t>& line) {
+  std::vector<uint8_t> core(kCellCount, 1);
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      bool any = false;
-      for (int dy = -1; dy <= 1 && !any; ++dy) {
-        for (int dx = -1; dx <= 1 && !any; ++dx) any = set_or_outside(line, x + dx, y + dy);
+      bool clear = true;
+      for (int dy = -1; dy <= 1 && clear; ++dy) {
+        for (int dx = -1; dx <= 1 && clear; ++dx) clear = !set_or_outside(line, x + dx, y + dy);
       }
-      grown[index(x, y)] = any ? 1 : 0;
+      if (clear) core[index(x, y)] = 0;
     }
   }
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      bool all = true;
-      for (int dy = -1; dy <= 1 && all; ++dy) {
-        for (int dx = -1; dx <= 1 && all; ++dx) all = set_or_outside(grown, x + dx, y + dy);
-      }
-      closed[index(x, y)] = all ? 1 : 0;
-    }
-  }
-  return closed;
+  return core;
 }
 
 Spot spot_of(int cell) {
@@ -55,47 +47,65 @@ void find_small_regions(const Pieces& regions, int min_region, Findings& found) 
   }
 }
 
-void find_leaks(const Cells& cells, const Pieces& regions, int min_region, Findings& found) {
-  const std::vector<uint8_t> closed = close_gaps(cells.line);
-  const Pieces parts = background_regions(closed);
-  auto big = [&](int part) { return part >= 0 && parts.size[part] >= min_region; };
+// Marks the cells on a shortest way through the region from part `from` to part `to`
+// that lie outside both cores: the narrow gap. Returns the middle one.
+int mark_gap(const Pieces& regions, const Pieces& parts, int region, int from, int to,
+             Findings& found) {
+  std::vector<int> came_from(kCellCount, -2);
+  std::vector<int> queue;
+  for (int cell = 0; cell < kCellCount; ++cell) {
+    if (parts.piece[cell] == from) {
+      came_from[cell] = -1;
+      queue.push_back(cell);
+    }
+  }
+  int reached = -1;
+  for (size_t head = 0; head < queue.size() && reached < 0; ++head) {
+    const int cell = queue[head];
+    const int x = cell % kSide;
+    const int y = cell / kSide;
+    const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (const auto& [nx, ny] : neighbours) {
+      if (nx < 0 || ny < 0 || nx >= kSide || ny >= kSide) continue;
+      const int next = static_cast<int>(index(nx, ny));
+      if (regions.piece[next] != region || came_from[next] != -2) continue;
+      came_from[next] = cell;
+      if (parts.piece[next] == to) {
+        reached = next;
+        break;
+      }
+      queue.push_back(next);
+    }
+  }
+  std::vector<int> gap;
+  for (int cell = reached; cell >= 0; cell = came_from[cell]) {
+    if (parts.piece[cell] < 0) gap.push_back(cell);
+  }
+  for (int cell : gap) found.marks[cell] = Mark::gap;
+  return gap.empty() ? regions.first_cell[region] : gap[gap.size() / 2];
+}
 
-  // Every part lies inside one region; a region holding two big parts leaks.
+void find_leaks(const Cells& cells, const Pieces& regions, int min_region, Findings& found) {
+  const Pieces parts = pieces_of(cores(cells.line), 0, true);
+  // A compact region of min_region cells keeps this many once its rim is peeled off.
+  const double side = std::sqrt(static_cast<double>(min_region)) - 2;
+  const int big_core = std::max(1, static_cast<int>(std::lround(side * side)));
+
   std::vector<std::vector<int>> big_parts(regions.size.size());
   for (size_t p = 0; p < parts.size.size(); ++p) {
-    if (!big(static_cast<int>(p))) continue;
+    if (parts.size[p] < big_core) continue;
     big_parts[regions.piece[parts.first_cell[p]]].push_back(static_cast<int>(p));
-  }
-  std::vector<int> first_gap(regions.size.size(), -1);
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const size_t cell = index(x, y);
-      const int region = regions.piece[cell];
-      if (region < 0 || closed[cell] == 0 || big_parts[region].size() < 2) continue;
-      int seen = -1;
-      bool between = false;
-      for (int dy = -2; dy <= 2 && !between; ++dy) {
-        for (int dx = -2; dx <= 2 && !between; ++dx) {
-          const int nx = x + dx;
-          const int ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= kSide || ny >= kSide) continue;
-          const int part = parts.piece[index(nx, ny)];
-          if (!big(part)) continue;
-          if (seen >= 0 && part != seen) between = true;
-          seen = part;
-        }
-      }
-      if (!between) continue;
-      found.marks[cell] = Mark::gap;
-      if (first_gap[region] < 0) first_gap[region] = static_cast<int>(cell);
-    }
   }
   for (size_t r = 0; r < regions.size.size(); ++r) {
     std::vector<int>& list = big_parts[r];
     if (list.size() < 2) continue;
     std::sort(list.begin(), list.end(),
               [&](int a, int b) { return parts.size[a] > parts.size[b]; });
-    const int gap = first_gap[r] >= 0 ? first_gap[r] : regions.first_cell[r];
+    int gap = -1;
+    for (size_t k = 1; k < list.size(); ++k) {
+      const int middle = mark_gap(regions, parts, static_cast<int>(r), list[0], list[k], found);
+      if (k == 1) gap = middle;
+    }
     found.leaks.push_back({spot_of(parts.first_cell[list[0]]), spot_of(parts.first_cell[list[1]]),
                            spot_of(gap), static_cast<int>(list.size())});
   }

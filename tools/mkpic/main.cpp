@@ -116,8 +116,14 @@ bool parse(int argc, char** argv, Options& options, bool& help) {
   return true;
 }
 
+// Built a piece at a time: GCC 12 warns wrongly (-Wrestrict) about "(" + std::to_string().
 std::string at(Spot s) {
-  return "(" + std::to_string(s.x) + ", " + std::to_string(s.y) + ")";
+  std::string text = "(";
+  text += std::to_string(s.x);
+  text += ", ";
+  text += std::to_string(s.y);
+  text += ")";
+  return text;
 }
 
 template <typename List, typename Describe>

@@ -46,25 +46,17 @@ Ink choose_ink(const tools::RgbaImage& picture) {
   return light * 2 >= static_cast<double>(count) ? Ink::dark : Ink::light;
 }
 
-std::vector<double> ink_of_pixels(const tools::RgbaImage& picture, Ink ink) {
-  const size_t count = static_cast<size_t>(picture.width) * picture.height;
-  std::vector<double> result(count);
-  for (size_t p = 0; p < count; ++p) {
-    const uint8_t* px = &picture.rgba[p * 4];
-    const double alpha = px[3] / 255.0;
-    switch (ink) {
-      case Ink::dark:
-        result[p] = alpha * (1 - luminance(px));
-        break;
-      case Ink::light:
-        result[p] = alpha * luminance(px);
-        break;
-      default:
-        result[p] = alpha;
-        break;
-    }
+// How much of the pixel is line work, 0 to 1.
+double ink_of(const uint8_t* px, Ink ink) {
+  const double alpha = px[3] / 255.0;
+  switch (ink) {
+    case Ink::dark:
+      return alpha * (1 - luminance(px));
+    case Ink::light:
+      return alpha * luminance(px);
+    default:
+      return alpha;
   }
-  return result;
 }
 
 }  // namespace
@@ -72,7 +64,6 @@ std::vector<double> ink_of_pixels(const tools::RgbaImage& picture, Ink ink) {
 TraceResult trace(const tools::RgbaImage& picture, Ink ink, double threshold) {
   TraceResult result;
   result.ink = ink == Ink::automatic ? choose_ink(picture) : ink;
-  const std::vector<double> ink_at = ink_of_pixels(picture, result.ink);
 
   const int longest = std::max(picture.width, picture.height);
   const int across = std::clamp(
@@ -88,14 +79,16 @@ TraceResult trace(const tools::RgbaImage& picture, Ink ink, double threshold) {
   const double cell_area =
       (static_cast<double>(picture.width) / across) * (static_cast<double>(picture.height) / down);
 
-  // Columns first, then rows: each source pixel is visited once per pass.
+  // Columns first, then rows: the work grows with the pixels, not pixels times cells.
   std::vector<double> by_column(static_cast<size_t>(picture.height) * across, 0.0);
   for (int y = 0; y < picture.height; ++y) {
-    const double* source_row = &ink_at[static_cast<size_t>(y) * picture.width];
+    const uint8_t* source_row = &picture.rgba[static_cast<size_t>(y) * picture.width * 4];
     double* target_row = &by_column[static_cast<size_t>(y) * across];
     for (int j = 0; j < across; ++j) {
       double sum = 0;
-      for (const Share& s : columns[j]) sum += source_row[s.source] * s.weight;
+      for (const Share& s : columns[j]) {
+        sum += ink_of(source_row + static_cast<size_t>(s.source) * 4, result.ink) * s.weight;
+      }
       target_row[j] = sum;
     }
   }

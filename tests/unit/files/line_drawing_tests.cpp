@@ -13,12 +13,14 @@ namespace {
 
 using platform::Adapter;
 
-// A drawing file: byte 0, then the run bytes, padded with `pad` to whole records.
-std::vector<uint8_t> drawing(std::vector<uint8_t> runs, uint8_t first = 0, size_t records = 0) {
-  std::vector<uint8_t> bytes{first};
-  bytes.insert(bytes.end(), runs.begin(), runs.end());
-  const size_t size = records ? records * 128 : (bytes.size() + 127) / 128 * 128;
-  bytes.resize(size, 0x3F);
+// A drawing file: byte 0, then the run bytes, filled up with colour 0 to whole records.
+std::vector<uint8_t> drawing(const std::vector<uint8_t>& runs, uint8_t first = 0,
+                             size_t records = 0) {
+  const size_t used = runs.size() + 1;
+  const size_t size = records ? records * 128 : (used + 127) / 128 * 128;
+  std::vector<uint8_t> bytes(size, 0x3F);
+  bytes[0] = first;
+  for (size_t i = 0; i < runs.size() && i + 1 < size; ++i) bytes[i + 1] = runs[i];
   return bytes;
 }
 
@@ -34,7 +36,8 @@ class LineDrawing : public ::testing::Test {
     st.M = vga ? 2 : 1;
     const auto path = dir_.path / "fl1.pic";
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     st.FLNAMEPIC = path.string();
     files::PICTURE(book_->book);
     return *book_;

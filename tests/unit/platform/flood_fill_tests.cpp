@@ -72,7 +72,8 @@ TEST_P(FloodFillAgainstReference, FillsExactlyTheFourConnectedRegion) {
   std::uniform_int_distribution<int> seed_x(0, w - 1), seed_y(0, h - 1);
   // Several fills one after the other on the same device: each starts from what the last
   // one left, so a visited record not cleared between fills shows.
-  for (int round = 0; round < 4; ++round) {
+  const int rounds = c.density < 0.2 ? 1 : 3;  // open screens make few, large regions
+  for (int round = 0; round < rounds; ++round) {
     std::vector<uint8_t> screen{static_cast<uint8_t>(w & 0xFF), static_cast<uint8_t>(w >> 8),
                                 static_cast<uint8_t>(h & 0xFF), static_cast<uint8_t>(h >> 8)};
     for (int i = 0; i < w * h; ++i) {
@@ -114,6 +115,42 @@ INSTANTIATE_TEST_SUITE_P(
       return adapter_name(param.param.adapter) + "_" + std::to_string(param.index);
     });
 
+// Thousands of small walled patches: every way a few rows of runs can meet turns up.
+TEST(FloodFill, SmallRandomPatches_MatchTheReference) {
+  Device d(Adapter::vga);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> side(1, 14), offset(1, 8), colour(0, 15),
+      pattern(0, platform::kLastPattern);
+  constexpr int kBox = 24;  // walled in by the border colour on every side
+  for (int trial = 0; trial < 3000; ++trial) {
+    const int border = colour(random), w = side(random), h = side(random);
+    const int left = offset(random), top = offset(random);
+    std::bernoulli_distribution is_border(trial % 3 == 0 ? 0.2 : 0.45);
+    std::vector<uint8_t> box(kBox * kBox, static_cast<uint8_t>(border));
+    for (int y = top; y < top + h; ++y) {
+      for (int x = left; x < left + w; ++x) {
+        if (!is_border(random))
+          box[static_cast<size_t>(y * kBox + x)] =
+              static_cast<uint8_t>((border + 1 + colour(random) % 3) % 16);
+      }
+    }
+    std::vector<uint8_t> block{kBox, 0, kBox, 0};
+    block.insert(block.end(), box.begin(), box.end());
+    d.gr.PUTIMAGE(0, 0, block, platform::COPYPUT);
+    const int seed_x = left + std::uniform_int_distribution<int>(0, w - 1)(random);
+    const int seed_y = top + std::uniform_int_distribution<int>(0, h - 1)(random);
+    const int fill_pattern = pattern(random), fill_colour = colour(random);
+    d.gr.SETFILLSTYLE(fill_pattern, fill_colour);
+    d.gr.FLOODFILL(seed_x, seed_y, border);
+    std::vector<uint8_t> after(d.gr.IMAGESIZE(0, 0, kBox - 1, kBox - 1));
+    d.gr.GETIMAGE(0, 0, kBox - 1, kBox - 1, after);
+    after.erase(after.begin(), after.begin() + 4);
+    const auto expected =
+        reference_fill(box, kBox, kBox, seed_x, seed_y, border, fill_pattern, fill_colour);
+    ASSERT_EQ(after, expected) << "trial " << trial << "\n" << differences(expected, after, kBox);
+  }
+}
+
 TEST(FloodFill, EmptyScreen_FillsEveryPixelUpToTheEdgesAgainAndAgain) {
   for (Adapter adapter : {Adapter::vga, Adapter::cga}) {
     SCOPED_TRACE(adapter_name(adapter));
@@ -140,6 +177,33 @@ TEST(FloodFill, DoesNotLeakWhereTheWallStepsDiagonally) {
   EXPECT_EQ(d.at(101, 49), 0);
   EXPECT_EQ(d.at(300, 300), 0);
   EXPECT_EQ(d.at(0, 479), 5);
+}
+
+// Pockets that a fill can only reach by coming back: (2, 2) and (4, 2) below are walled off
+// from the row above and open only to the row below.
+TEST(FloodFill, ReachesPocketsOpenOnlyToTheFarSide) {
+  const char* const map[] = {
+      "ooooooo",
+      "oo#o#oo",
+      "o#o#o#o",
+      "ooooooo",
+  };
+  for (bool upside_down : {false, true}) {
+    SCOPED_TRACE(upside_down ? "seed below" : "seed above");
+    Device d(Adapter::vga);
+    d.gr.SETFILLSTYLE(platform::SOLIDFILL, 3);
+    d.gr.BAR(0, 0, 639, 479);
+    for (int row = 0; row < 4; ++row) {
+      for (int x = 0; x < 7; ++x) {
+        if (map[row][x] == 'o') d.gr.PUTPIXEL(x + 10, (upside_down ? 3 - row : row) + 10, 0);
+      }
+    }
+    const auto expected =
+        reference_fill(d.pixels(), 640, 480, 10, upside_down ? 13 : 10, 3, platform::SOLIDFILL, 5);
+    d.gr.SETFILLSTYLE(platform::SOLIDFILL, 5);
+    d.gr.FLOODFILL(10, upside_down ? 13 : 10, 3);
+    EXPECT_EQ(d.pixels(), expected) << differences(expected, d.pixels(), 640);
+  }
 }
 
 TEST(FloodFill, SeedOffTheScreenOrOnTheBorder_ChangesNothing) {

@@ -154,7 +154,7 @@ TEST(PrinterDump, WidthAndHeightAtTheirLimits) {
     if (c.bands == 0) continue;
     EXPECT_EQ(d.headers[0][3], c.columns % 256);
     EXPECT_EQ(d.headers[0][4], c.columns / 256);
-    if (c.columns == 640) {
+    if (c.bands == 2) {
       EXPECT_EQ(d.columns[1][638], 0x80) << "the pixel at (639, 9)";
       EXPECT_EQ(d.columns[1][639], 0x00);
     }

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/run_book.h"
+#include "ui/texts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// fl1.pic in `dir`: the outline of a square in colour 1 on cells 20 to 120, so the frame
+// takes colour 1 as well.
+void write_square_drawing(const fs::path& dir) {
+  const auto on_line = [](int cx, int cy) {
+    if (cy < 20 || cy > 120) return false;
+    return cy == 20 || cy == 120 ? cx >= 20 && cx <= 120 : cx == 20 || cx == 120;
+  };
+  Bytes bytes{0};
+  for (int cy = 0; cy < 198; ++cy) {
+    for (int cx = 0; cx < 198;) {
+      const bool line = on_line(cx, cy);
+      int run = 1;
+      while (cx + run < 198 && run < 64 && on_line(cx + run, cy) == line) ++run;
+      bytes.push_back(static_cast<uint8_t>((line ? 1 : 0) << 6 | (run - 1)));
+      cx += run;
+    }
+  }
+  bytes.resize((bytes.size() + 127) / 128 * 128, 0x00);
+  std::ofstream(dir / "fl1.pic", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// Where things stand on each display, in screen pixels. A swatch or pattern row r is hit
+// with the pointer at (column x, row_y(r)).
+struct Layout {
+  const char* display;
+  int pitch, swatch_x, pattern_x;
+  int square_first, square_last;  // the square's outline: pixels first..first+m-1, ...
+  int m;
+  int colour_marker_x, pattern_marker_x, strip_bottom;
+  int outside_colour;  // the highest colour of the menu
+  int last_swatch, border;
+  int in_square;  // (in_square, in_square) lies inside the square
+  int row_y(int r) const { return r * pitch + pitch / 2; }
+  bool inside(int x, int y) const {
+    return x >= square_first + m && x <= square_last - m && y >= square_first + m &&
+           y <= square_last - m;
+  }
+  bool on_outline(int x, int y) const {
+    const bool in_box =
+        x >= square_first && x <= square_last && y >= square_first && y <= square_last;
+    return in_box && !inside(x, y);
+  }
+};
+const Layout kVga{"vga", 25, 456, 536, 41, 242, 2, 436, 506, 396, 15, 14, 396, 100};
+const Layout kCga{"cga", 15, 228, 268, 21, 121, 1, 213, 248, 169, 3, 2, 198, 50};
+const Layout kLayouts[] = {kVga, kCga};
+
+const std::string kMouseStart = "type y\ntype 1\ntype y\n";
+
+std::string click(int x, int y, const char* button = "left") {
+  return "mouse move " + std::to_string(x) + " " + std::to_string(y) + "\nmouse down " + button +
+         "\nmouse up " + button + "\n";
+}
+
+support::Run run(const Layout& l, const std::string& script, const fs::path& dir = {}) {
+  support::TempDir own;
+  const fs::path where = dir.empty() ? own.path : dir;
+  write_square_drawing(where);
+  return support::run_book(script, {"--display", l.display}, where);
+}
+
+// The colours found in a part of the picture area.
+std::set<int> colours(const support::Screen& s, const Layout& l,
+                      bool (Layout::*part)(int, int) const, int border) {
+  std::set<int> found;
+  for (int y = 1; y <= border; ++y) {
+    for (int x = 1; x <= border; ++x) {
+      if ((l.*part)(x, y)) found.insert(s.at(x, y));
+    }
+  }
+  return found;
+}
+
+std::set<int> outside_colours(const support::Screen& s, const Layout& l, int border) {
+  std::set<int> found;
+  for (int y = 1; y <= border; ++y) {
+    for (int x = 1; x <= border; ++x) {
+      if (!l.inside(x, y) && !l.on_outline(x, y)) found.insert(s.at(x, y));
+    }
+  }
+  return found;
+}
+
+// Rows holding a lit pixel in the marker column at x, down to the strips' bottom.
+std::vector<int> marker_rows(const support::Screen& s, const Layout& l, int x) {
+  std::vector<int> rows;
+  for (int y = 0; y <= l.strip_bottom; ++y) {
+    if (s.at(x, y) != 0) rows.push_back(y);
+  }
+  return rows;
+}
+
+std::vector<int> square_rows(int top, int side) {
+  std::vector<int> rows;
+  for (int y = top; y < top + side; ++y) rows.push_back(y);
+  return rows;
+}
+
+TEST(MouseMode, ClicksOnSwatchesBarsAndThePictureColourIt) {
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.display);
+    const int border = l.border;
+    const int last_swatch = l.last_swatch;
+    const std::string script = kMouseStart + click(l.swatch_x, l.row_y(1)) +
+                               click(l.pattern_x, l.row_y(2)) + click(l.in_square, l.in_square) +
+                               click(l.swatch_x, l.row_y(last_swatch)) +
+                               click(l.pattern_x, l.row_y(0)) + click(10, border - 10);
+    const support::Run r = run(l, script);
+    ASSERT_EQ(r.exit_code, 3) << r.err;
+    const support::Screen& s = r.screen;
+    // Inside: pattern 3 in colour 2 on black; around the square: solid in the last colour.
+    EXPECT_EQ(colours(s, l, &Layout::inside, border), (std::set<int>{0, 2}));
+    EXPECT_EQ(colours(s, l, &Layout::on_outline, border), (std::set<int>{1}));
+    EXPECT_EQ(outside_colours(s, l, border), (std::set<int>{l.outside_colour}));
+    // One marker beside each menu, at the row of its last click.
+    const int side = 2 * l.m + 1;
+    EXPECT_EQ(marker_rows(s, l, l.colour_marker_x), square_rows(last_swatch * l.pitch + 5, side));
+    EXPECT_EQ(marker_rows(s, l, l.pattern_marker_x), square_rows(5, side));
+  }
+}
+
+TEST(MouseMode, RightButtonHeldWhileMovingDrawsATrailOfDots) {
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.display);
+    const support::Run plain = run(l, kMouseStart + "mouse move 30 29\nidle 1\n");
+    const support::Run trail =
+        run(l, kMouseStart +
+                   "mouse move 30 29\nmouse down right\nmouse move 33 29\nmouse move 36 32\n"
+                   "mouse up right\nmouse move 50 50\nidle 1\n");
+    std::set<std::pair<int, int>> changed;
+    const support::Screen& s = trail.screen;
+    for (int y = 0; y < s.height; ++y) {
+      for (int x = 0; x < s.width; ++x) {
+        if (s.at(x, y) != plain.screen.at(x, y)) {
+          changed.insert({x, y});
+          EXPECT_EQ(s.at(x, y), 1);
+        }
+      }
+    }
+    std::set<std::pair<int, int>> dots;
+    for (const auto& [x, y] : {std::pair{30, 30}, {33, 30}, {36, 33}}) {
+      dots.insert({{x - 1, y - 1}, {x, y - 1}, {x - 1, y}, {x, y}});
+    }
+    EXPECT_EQ(changed, dots);
+  }
+}
+
+TEST(MouseMode, F6ReplaysAllButTheLastTwoActionsAndTheMouseGoesOn) {
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.display);
+    const int border = l.border;
+    support::TempDir dir;
+    const std::string script = kMouseStart + click(l.swatch_x, l.row_y(1)) +
+                               click(l.in_square, l.in_square) + click(l.swatch_x, l.row_y(2)) +
+                               click(10, border - 10) + click(l.in_square, l.in_square, "right") +
+                               "key F6\nscreenshot restored.png\n" + click(10, border - 10);
+    const support::Run r = run(l, script, dir.path);
+    ASSERT_EQ(r.exit_code, 3) << r.err;
+    const support::Screen restored = support::read_png(dir.path / "restored.png");
+    EXPECT_EQ(colours(restored, l, &Layout::inside, border), (std::set<int>{2}));
+    EXPECT_EQ(outside_colours(restored, l, border), (std::set<int>{0})) << "fill and dot undone";
+    // No marker stands after a restore.
+    EXPECT_EQ(marker_rows(restored, l, l.colour_marker_x), std::vector<int>{});
+    EXPECT_EQ(marker_rows(restored, l, l.pattern_marker_x), std::vector<int>{});
+    // The replay left colour 2 selected, and the next click fills with it.
+    EXPECT_EQ(outside_colours(r.screen, l, border), (std::set<int>{2}));
+  }
+}
+
+TEST(MouseMode, KeysAreServedWhenNoMouseEventEverComes) {
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.display);
+    support::TempDir dir;
+    const support::Run r = run(l, kMouseStart + "key F9\nkey F10\n", dir.path);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_TRUE(fs::exists(dir.path / "LPT1.PRN"));
+    EXPECT_TRUE(fs::exists(dir.path / "fl1.col"));
+    // After the picture was saved, the next picture's mouse question came.
+    std::string question;
+    for (const char c : std::string_view(ui::texts::kMouseQuestion)) {
+      static const char* digits = "0123456789abcdef";
+      question += digits[static_cast<unsigned char>(c) / 16];
+      question += digits[static_cast<unsigned char>(c) % 16];
+    }
+    int asked = 0;
+    for (const std::string& line : r.trace) asked += line.ends_with(" " + question);
+    EXPECT_EQ(asked, 2);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/run_book.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// fl1.pic in `dir`: the outline of a square in colour 1 on cells 20 to 120, so the frame
+// takes colour 1 as well.
+void write_square_drawing(const fs::path& dir) {
+  const auto on_line = [](int cx, int cy) {
+    if (cy < 20 || cy > 120) return false;
+    return cy == 20 || cy == 120 ? cx >= 20 && cx <= 120 : cx == 20 || cx == 120;
+  };
+  Bytes bytes{0};
+  for (int cy = 0; cy < 198; ++cy) {
+    for (int cx = 0; cx < 198;) {
+      const bool line = on_line(cx, cy);
+      int run = 1;
+      while (cx + run < 198 && run < 64 && on_line(cx + run, cy) == line) ++run;
+      bytes.push_back(static_cast<uint8_t>((line ? 1 : 0) << 6 | (run - 1)));
+      cx += run;
+    }
+  }
+  bytes.resize((bytes.size() + 127) / 128 * 128, 0x00);
+  std::ofstream(dir / "fl1.pic", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Layout {
+  const char* display;
+  size_t dump_bytes;
+};
+const Layout kLayouts[] = {{"vga", 20210}, {"cga", 5160}};
+
+const std::string kKeyboardStart = "type n\ntype 1\ntype y\n";
+const std::string kMouseStart = "type y\ntype 1\ntype y\n";
+
+// Runs the book on the square drawing in a fresh directory; the printer bytes it sent.
+struct Printed {
+  support::Run run;
+  Bytes bytes;
+  Bytes saved;  // fl1.col
+};
+
+Printed print_run(const Layout& l, const std::string& script, std::vector<std::string> args = {},
+                  const std::string& printer_file = "LPT1.PRN") {
+  support::TempDir dir;
+  write_square_drawing(dir.path);
+  args.insert(args.begin(), {"--display", l.display});
+  Printed p;
+  p.run = support::run_book(script, args, dir.path);
+  p.bytes = read_bytes(dir.path / printer_file);
+  p.saved = read_bytes(dir.path / "fl1.col");
+  return p;
+}
+
+TEST(PrintKey, F9InEveryFocusSendsTheSameDumpToLpt1) {
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.display);
+    const Printed colours = print_run(l, kKeyboardStart + "key F9\n");
+    ASSERT_EQ(colours.bytes.size(), l.dump_bytes);
+    EXPECT_EQ(colours.run.exit_code, 3);
+    const std::string others[] = {kKeyboardStart + "key Right\nkey F9\n",
+                                  kMouseStart + "mouse move 100 100\nkey F9\n"};
+    for (const std::string& script : others) {
+      EXPECT_EQ(print_run(l, script).bytes, colours.bytes) << script;
+    }
+  }
+}
+
+TEST(PrintKey, TwoPressesSendTheWholeSequenceTwiceAndTheScreenStays) {
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.display);
+    const Printed once = print_run(l, kMouseStart + "key F9\n");
+    const Printed twice = print_run(l, kMouseStart + "key F9\nkey F9\n");
+    ASSERT_EQ(once.bytes.size(), l.dump_bytes);
+    Bytes expected = once.bytes;
+    expected.insert(expected.end(), once.bytes.begin(), once.bytes.end());
+    EXPECT_EQ(twice.bytes, expected);
+    const Printed none = print_run(l, kMouseStart + "idle 1\n");
+    EXPECT_EQ(twice.run.screen.pixels, none.run.screen.pixels);
+  }
+}
+
+TEST(PrintKey, CommandDestinationRunsOncePerDump) {
+  const Printed p = print_run(kLayouts[1], kKeyboardStart + "key F9\nkey F9\n",
+                              {"--printer", "|(echo run; cat) >> piped.prn"}, "piped.prn");
+  const Printed file = print_run(kLayouts[1], kKeyboardStart + "key F9\n");
+  Bytes expected;
+  for (int run = 0; run < 2; ++run) {
+    for (const char c : std::string("run\n")) expected.push_back(static_cast<uint8_t>(c));
+    expected.insert(expected.end(), file.bytes.begin(), file.bytes.end());
+  }
+  EXPECT_EQ(p.bytes, expected);
+}
+
+TEST(PrintKey, FailingPrinterLosesTheDumpSilentlyAndTheBookGoesOn) {
+  const std::string script = kKeyboardStart + "key F9\nkey F9\nkey F10\n";
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.display);
+    const Printed good = print_run(l, script);
+    ASSERT_EQ(good.bytes.size(), 2 * l.dump_bytes);
+    const std::string destinations[] = {"/dev/full", "no-such-directory/lpt.prn",
+                                        "|exec 0<&- 2>/dev/null"};
+    for (const std::string& destination : destinations) {
+      SCOPED_TRACE(destination);
+      const Printed failed = print_run(l, script, {"--printer", destination});
+      // The picture was saved after the lost dumps, and the next picture's questions came.
+      EXPECT_EQ(failed.run.exit_code, 3);
+      EXPECT_EQ(failed.run.err, "");
+      EXPECT_EQ(failed.saved, good.saved);
+      EXPECT_EQ(failed.run.trace, good.run.trace);
+    }
+  }
+}
+
+}  // namespace

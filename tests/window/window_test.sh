@@ -1,0 +1,159 @@
+#!/bin/sh
+# The real window: under Xvfb, answers the questions with real key events and compares the
+# window, pixel for pixel, with the headless screenshot of the same keys. Needs Xvfb,
+# xdotool and ImageMagick (import, mogrify, compare). Usage: window_test.sh COLOURBOOK
+set -u
+bin=$(realpath "$1")
+work=$(mktemp -d "${TMPDIR:-/tmp}/colourbook-window.XXXXXX")
+xvfb=
+book=
+
+cleanup() {
+  [ -n "$book" ] && kill "$book" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb xdotool import mogrify compare; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
+# Xvfb picks a free display number itself and writes it to fd 3 when it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# For a binary built with the sanitizers.
+LSAN_OPTIONS=suppressions=$(dirname "$(realpath "$0")")/lsan.supp
+export LSAN_OPTIONS
+mkdir -p "$work/no-drawings"
+
+# start_book NAME ARGS...: the program in a window, in a directory of its own; sets $book and
+# $window.
+start_book() {
+  name=$1
+  shift
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && exec "$bin" "$@") 2>"$work/$name/stderr" &
+  book=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$book" 2>/dev/null | head -n 1)
+  [ -n "$window" ] || fail "$name: no window appeared: $(cat "$work/$name/stderr")"
+}
+
+# stop_book: ends the program; gives its exit code in $code.
+stop_book() {
+  for _ in $(seq 50); do
+    kill -0 "$book" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$book" 2>/dev/null
+  wait "$book"
+  code=$?
+  book=
+}
+
+# act ACTION...: real input for $window. key:NAME presses a key, move:X,Y moves the pointer
+# to a window point, down:B and up:B press and release mouse button B.
+act() {
+  for action in "$@"; do
+    arg=${action#*:}
+    case $action in
+      key:*) xdotool key --window "$window" "$arg" ;;
+      move:*) xdotool mousemove --window "$window" "${arg%,*}" "${arg#*,}" ;;
+      down:*) xdotool mousedown "$arg" ;;
+      up:*) xdotool mouseup "$arg" ;;
+      *) fail "unknown action $action" ;;
+    esac
+    # One event at a time, as a hand would give them.
+    sleep 0.05
+  done
+}
+
+# same_screen NAME DISPLAY DRAWINGS SCRIPT ACTION...: the window after the actions must
+# show what a headless run of SCRIPT leaves on the screen.
+same_screen() {
+  name=$1 display=$2 drawings=$3 script=$4
+  shift 4
+  printf '%s\n' "$script" |
+    "$bin" --headless --input - --display "$display" --drawings "$drawings" \
+      --screenshot "$work/$name.png"
+  [ $? = 3 ] || fail "$name: the headless run did not use up its script"
+  case $display in
+    cga) size=320x200 ;;
+    *) size=640x480 ;;
+  esac
+
+  start_book "$name" --scale 1 --display "$display" --drawings "$drawings"
+  act "$@"
+  # The program may still be drawing: look until the picture settles on the expected one.
+  differ=unknown
+  for _ in $(seq 50); do
+    import -window "$window" "$work/$name-window.ppm" 2>/dev/null &&
+      mogrify -sample "$size!" "$work/$name-window.ppm" &&
+      differ=$(compare -metric AE "$work/$name-window.ppm" "$work/$name.png" null: 2>&1)
+    [ "$differ" = 0 ] && break
+    sleep 0.2
+  done
+  kill "$book" 2>/dev/null
+  wait "$book" 2>/dev/null
+  book=
+  [ "$differ" = 0 ] || fail "$name: $differ pixels differ from the headless screenshot"
+  echo "ok: $name"
+}
+
+none=$work/no-drawings
+same_screen vga-mouse-question vga "$none" ""
+same_screen vga-choice vga "$none" "type n" key:n
+same_screen vga-new-picture vga "$none" "type n7" key:n key:7
+same_screen cga-new-picture cga "$none" "type Nq" key:N key:q
+
+# A fill with the mouse: the pointer's window point must reach the program as the same
+# screen pixel. Needs the bundled drawings of the build tree.
+drawings=$(dirname "$bin")/data/drawings
+if [ -f "$drawings/fl1.pic" ]; then
+  same_screen vga-mouse-fill vga "$drawings" \
+    "type y1y
+mouse move 100 100
+mouse down left
+mouse up left" key:y key:1 key:y move:100,100 down:1 up:1
+  # Window row 144 shows screen row 120 (200 rows at 4:3); row 144 of the screen would be
+  # inside the cat, another region.
+  same_screen cga-mouse-fill cga "$drawings" \
+    "type y1y
+mouse move 100 120
+mouse down left
+mouse up left" key:y key:1 key:y move:100,144 down:1 up:1
+else
+  echo "skipped: mouse fills (no drawings in $drawings)"
+fi
+
+# Ctrl+C and Ctrl+Break end the program at once, with the exit code of a Ctrl-Break.
+for combo in ctrl+c ctrl+Break; do
+  start_book "$combo" --scale 1 --drawings "$none"
+  # The window is gone before the key releases arrive; xdotool complains about those.
+  xdotool key --window "$window" "$combo" 2>/dev/null
+  stop_book
+  [ "$code" = 255 ] || fail "$combo: exit code $code, expected 255"
+  echo "ok: $combo"
+done
+
+# Without a display the graphics mode does not open: exit code 1 and one line saying why.
+(cd "$work" && env -u DISPLAY "$bin" 2>"$work/no-display.err")
+code=$?
+[ "$code" = 1 ] || fail "no display: exit code $code, expected 1"
+grep -q "no display" "$work/no-display.err" || fail "no display: $(cat "$work/no-display.err")"
+echo "ok: no display"
