@@ -3,10 +3,12 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
+BENCH_BUILD := build-bench
 PREFIX ?= /usr/local
 
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev \
-	libgmock-dev console-setup-linux librsvg2-bin xvfb xdotool x11-utils
+	libgmock-dev console-setup-linux librsvg2-bin xvfb xdotool x11-utils \
+	imagemagick
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
 
 # $(call install_missing,PACKAGES): apt-get only what dpkg does not have yet.
@@ -44,15 +46,15 @@ test: build
 
 bench: deps
 	$(call install_missing,$(BENCH_PACKAGES))
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCOLOURBOOK_BENCH=ON
-	cmake --build $(BUILD) -j$(JOBS)
-	for b in $(BUILD)/bench/bench_*; do "$$b"; done
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DCOLOURBOOK_BENCH=ON -DCOLOURBOOK_TESTS=OFF
+	cmake --build $(BENCH_BUILD) -j$(JOBS)
+	for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX) $(if $(DESTDIR),,)
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
