@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "colouring/region_fill.h"
+#include "dense_drawing.h"
 #include "files/coloured_picture.h"
 #include "files/line_drawing.h"
 #include "flow/book.h"
@@ -19,29 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCells = 198;
-constexpr int kPitch = 6;
-
-// Lines of colour 3 on every sixth cell row and column: over a thousand squares.
-std::vector<uint8_t> dense_drawing() {
-  std::vector<uint8_t> bytes{0};
-  const auto colour_at = [](int i) {
-    const int cx = i % kCells, cy = i / kCells;
-    return cx % kPitch == 0 || cy % kPitch == 0 ? 3 : 0;
-  };
-  int colour = colour_at(0), run = 0;
-  for (int i = 0; i < kCells * kCells; ++i) {
-    if (colour_at(i) != colour || run == 64) {
-      bytes.push_back(static_cast<uint8_t>(colour << 6 | (run - 1)));
-      colour = colour_at(i);
-      run = 0;
-    }
-    ++run;
-  }
-  bytes.push_back(static_cast<uint8_t>(colour << 6 | (run - 1)));
-  bytes.resize((bytes.size() + 127) / 128 * 128, 0x3F);
-  return bytes;
-}
+using bench::dense_drawing;
+using bench::kCells;
+using bench::kPitch;
 
 // A VGA book in its own current directory, with the dense drawing and every square
 // coloured in one of the patterns: a picture with many short runs.

@@ -11,6 +11,7 @@
 
 #include "colouring/action_log.h"
 #include "colouring/region_fill.h"
+#include "dense_drawing.h"
 #include "files/line_drawing.h"
 #include "flow/book.h"
 #include "host/headless_host.h"
@@ -20,30 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCells = 198;
-constexpr int kPitch = 6;  // a line every sixth cell: over a thousand squares in 93 records
-constexpr int kFills = 2000;
+using bench::dense_drawing;
+using bench::kCells;
+using bench::kPitch;
 
-// A drawing file of lines of colour 3 on every kPitch-th cell row and column.
-std::vector<uint8_t> dense_drawing() {
-  std::vector<uint8_t> bytes{0};
-  const auto colour_at = [](int i) {
-    const int cx = i % kCells, cy = i / kCells;
-    return cx % kPitch == 0 || cy % kPitch == 0 ? 3 : 0;
-  };
-  int colour = colour_at(0), run = 0;
-  for (int i = 0; i < kCells * kCells; ++i) {
-    if (colour_at(i) != colour || run == 64) {
-      bytes.push_back(static_cast<uint8_t>(colour << 6 | (run - 1)));
-      colour = colour_at(i);
-      run = 0;
-    }
-    ++run;
-  }
-  bytes.push_back(static_cast<uint8_t>(colour << 6 | (run - 1)));
-  bytes.resize((bytes.size() + 127) / 128 * 128, 0x3F);
-  return bytes;
-}
+constexpr int kFills = 2000;
 
 struct Fill {
   int16_t x, y;

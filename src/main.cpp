@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   if (!options.trace.empty()) {
     if (const std::string error = trace.open(options.trace); !error.empty()) {
       complain("cannot write trace " + options.trace + ": " + error);
-      return host::kUsageError;
+      return host::kHostWriteFailed;
     }
   }
 

@@ -45,6 +45,17 @@ bool is_letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The lower-case Latin letter of a key, 0 for a key that is no letter. On a Latin layout it
+// is the letter the layout puts on the key (a German Y, a French M); on a layout whose
+// letters are not Latin, such as Hebrew, it is the letter of the key's place.
+int latin_letter(const SDL_Keysym& key) {
+  if (key.sym >= SDLK_a && key.sym <= SDLK_z) return key.sym;
+  const bool ascii = key.sym > 0 && key.sym < 0x80;
+  if (!ascii && key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
+    return 'a' + (key.scancode - SDL_SCANCODE_A);
+  return 0;
+}
+
 }  // namespace
 
 WindowHost::WindowHost(int scale, bool fullscreen)
@@ -181,7 +192,7 @@ void WindowHost::key_down(const SDL_Event& event) {
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
   const bool alt = (key.mod & KMOD_ALT) != 0;
   const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
-  if (ctrl && (key.scancode == SDL_SCANCODE_C || key.scancode == SDL_SCANCODE_PAUSE ||
+  if (ctrl && (latin_letter(key) == 'c' || key.scancode == SDL_SCANCODE_PAUSE ||
                key.sym == SDLK_PAUSE || key.sym == SDLK_CANCEL)) {
     pc_->keyboard.clear();
     throw platform::HostStop{kBreakExit};
@@ -195,11 +206,10 @@ void WindowHost::key_down(const SDL_Event& event) {
   if (key.scancode == SDL_SCANCODE_ESCAPE) return pc_->keyboard.push(keys::kEsc);
   if (const int code = special_code(key.scancode, key.mod); code >= 0)
     return pc_->keyboard.push_special(static_cast<platform::Key>(code));
-  // Letters by the key's place, so Y answers yes on any layout; the rest come as text.
-  if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z) {
+  // Letters come from here, so that Y answers yes on any layout; the rest come as text.
+  if (const int letter = latin_letter(key); letter != 0) {
     const bool upper = ((key.mod & KMOD_SHIFT) != 0) != ((key.mod & KMOD_CAPS) != 0);
-    const int letter = (upper ? 'A' : 'a') + (key.scancode - SDL_SCANCODE_A);
-    pc_->keyboard.push(static_cast<platform::Key>(letter));
+    pc_->keyboard.push(static_cast<platform::Key>(upper ? letter - 'a' + 'A' : letter));
   }
 }
 

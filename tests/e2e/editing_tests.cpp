@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -305,6 +306,27 @@ TEST(Editing, AfterTheRestoreTheCursorShowsOnceWhereItWasLeft) {
     EXPECT_EQ(without_cursor.at(72, 52), 0) << "the last dot was undone";
     EXPECT_EQ(cursors(w.shots[1], without_cursor, l), only({72, 62}));
     EXPECT_TRUE(all_arrows(w.shots[1], l).empty());
+  }
+}
+
+TEST(Editing, F9InThePictureFocusPrintsTheCursorAndLeavingThePictureTakesItAway) {
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.name);
+    support::TempDir dir;
+    write_blank_drawing(dir.path);
+    // Three dumps of the same size: from the colour menu, the picture, the pattern menu.
+    const support::Run run =
+        support::run_book(kKeyboardStart + "key F9\nkey F2\nkey F9\nkey F2\nkey F9\n",
+                          {"--display", display(l)}, dir.path);
+    EXPECT_EQ(run.exit_code, 3);
+    std::ifstream in(dir.path / "LPT1.PRN", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ(bytes.size() % 3, 0u);
+    const size_t size = bytes.size() / 3;
+    const std::string menu = bytes.substr(0, size);
+    EXPECT_NE(bytes.substr(size, size), menu) << "the cross is in the picture while it is printed";
+    EXPECT_EQ(bytes.substr(2 * size), menu) << "and gone once the picture gives up the focus";
   }
 }
 

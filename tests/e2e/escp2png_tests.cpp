@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/square_drawing.h"
 #include "support/run_book.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::write_square_drawing;
 using Bytes = std::vector<uint8_t>;
 
 const fs::path kTool = fs::path(COLOURBOOK_BINARY).parent_path() / "tools/escp2png/escp2png";
@@ -79,26 +81,6 @@ std::vector<fs::path> pngs_in(const fs::path& dir) {
     if (entry.path().extension() == ".png") found.push_back(entry.path());
   }
   return found;
-}
-
-// fl1.pic in `dir`: the outline of a square in colour 1 on cells 20 to 120.
-void write_square_drawing(const fs::path& dir) {
-  const auto on_line = [](int cx, int cy) {
-    if (cy < 20 || cy > 120) return false;
-    return cy == 20 || cy == 120 ? cx >= 20 && cx <= 120 : cx == 20 || cx == 120;
-  };
-  Bytes bytes{0};
-  for (int cy = 0; cy < 198; ++cy) {
-    for (int cx = 0; cx < 198;) {
-      const bool line = on_line(cx, cy);
-      int run = 1;
-      while (cx + run < 198 && run < 64 && on_line(cx + run, cy) == line) ++run;
-      bytes.push_back(static_cast<uint8_t>((line ? 1 : 0) << 6 | (run - 1)));
-      cx += run;
-    }
-  }
-  bytes.resize((bytes.size() + 127) / 128 * 128, 0x00);
-  write_bytes(dir / "fl1.pic", bytes);
 }
 
 struct Layout {

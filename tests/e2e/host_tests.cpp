@@ -115,10 +115,15 @@ TEST(HeadlessRun, ScreenshotThatCannotBeWritten_Exits74AfterTheRun) {
 }
 
 TEST(HeadlessRun, TraceThatCannotBeWritten_Exits74) {
-  const support::Run run =
-      run_binary({"--headless", "--input", "-", "--trace", "/dev/full"}, {}, "type n\n");
-  EXPECT_EQ(run.exit_code, 74);
-  EXPECT_NE(run.err.find("/dev/full"), std::string::npos) << run.err;
+  // A trace that fails as it is written, and one that cannot even be created.
+  for (const std::string trace : {"/dev/full", "no/such/trace.txt"}) {
+    SCOPED_TRACE(trace);
+    support::TempDir dir;
+    const support::Run run =
+        run_binary({"--headless", "--input", "-", "--trace", trace}, dir.path, "type n\n");
+    EXPECT_EQ(run.exit_code, 74);
+    EXPECT_NE(run.err.find(trace), std::string::npos) << run.err;
+  }
 }
 
 // --- key lines, as the program receives them --------------------------------------------------

@@ -124,6 +124,30 @@ TEST(MainLoop, TheNewPictureAnswerIsKeptAsTheNextDefault) {
                               line(10, 469, 1, 15, "x"), line(10, 469, 1, 15, ";")});
 }
 
+TEST(MainLoop, OnlyAYesStartsFromTheDrawingAnyOtherAnswerContinuesTheColouredPicture) {
+  // Only the drawing is there: continuing finds no coloured picture and says so.
+  const struct {
+    const char* answer;
+    bool from_drawing;
+  } cases[] = {{"type y", true},
+               {"type Y", true},
+               {"key Enter", false},  // keeps the first pass's blank
+               {"type n", false},
+               {"type x", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    support::TempDir dir;
+    write_drawing(dir.path / "fl1.pic");
+    const auto run =
+        support::run_book(std::string("type n\ntype 1\n") + c.answer + "\n", {}, dir.path);
+    EXPECT_EQ(run.exit_code, 3);
+    const auto errors =
+        std::count(run.trace.begin(), run.trace.end(), line(10, 100, 1, 15, texts::kFileNotFound));
+    EXPECT_EQ(errors, c.from_drawing ? 0 : 1);
+    EXPECT_EQ(run.screen.at(5, 1), c.from_drawing ? 3 : 0) << "the drawing's top line";
+  }
+}
+
 TEST(MainLoop, ANoToTheFinishQuestionStartsAgainOnACleanScreen) {
   const auto run = support::run_book("type n\ntype 1\nkey Esc\ntype n\n");
   EXPECT_EQ(run.exit_code, 3);

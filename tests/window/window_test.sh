@@ -26,8 +26,9 @@ for tool in Xvfb xdotool import mogrify compare; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
-# Xvfb picks a free display number itself and writes it to fd 3 when it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display number itself and writes it to fd 3 when it is ready. With
+# -noreset a keyboard layout set between two programs stays.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
@@ -141,15 +142,39 @@ else
   echo "skipped: mouse fills (no drawings in $drawings)"
 fi
 
-# Ctrl+C and Ctrl+Break end the program at once, with the exit code of a Ctrl-Break.
-for combo in ctrl+c ctrl+Break; do
-  start_book "$combo" --scale 1 --drawings "$none"
-  # The window is gone before the key releases arrive; xdotool complains about those.
-  xdotool key --window "$window" "$combo" 2>/dev/null
+# A letter key gives the letter its layout puts on it (the German Y, the French M), and on
+# a layout without Latin letters the letter of its place (the Hebrew keys of N and Y).
+if command -v setxkbmap >/dev/null; then
+  setxkbmap de || fail "setxkbmap de"
+  same_screen de-letters vga "$none" "type ny" key:n key:y
+  setxkbmap fr || fail "setxkbmap fr"
+  same_screen fr-letters vga "$none" "type nm" key:n key:m
+  setxkbmap il || fail "setxkbmap il"
+  same_screen il-letters vga "$none" "type ny" key:hebrew_mem key:hebrew_tet
+  setxkbmap us
+else
+  echo "skipped: keyboard layouts (no setxkbmap)"
+fi
+
+# break_book NAME COMBO: COMBO ends the program at once, with the exit code of a Ctrl-Break.
+break_book() {
+  start_book "$1" --scale 1 --drawings "$none"
+  # The window is gone before the key releases arrive; xdotool complains about those. The
+  # display keeps the keys down until they are released, and the next window would see them.
+  xdotool key --window "$window" "$2" 2>/dev/null
   stop_book
-  [ "$code" = 255 ] || fail "$combo: exit code $code, expected 255"
-  echo "ok: $combo"
-done
+  xdotool keyup "$2" 2>/dev/null
+  [ "$code" = 255 ] || fail "$1: exit code $code, expected 255"
+  echo "ok: $1"
+}
+break_book ctrl+c ctrl+c
+break_book ctrl+Break ctrl+Break
+# The C of Ctrl+C is the one the layout puts on its key.
+if command -v setxkbmap >/dev/null; then
+  setxkbmap us -variant dvorak || fail "setxkbmap us -variant dvorak"
+  break_book dvorak-ctrl+c ctrl+c
+  setxkbmap us
+fi
 
 # Without a display the graphics mode does not open: exit code 1 and one line saying why.
 (cd "$work" && env -u DISPLAY "$bin" 2>"$work/no-display.err")

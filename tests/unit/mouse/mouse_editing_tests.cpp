@@ -21,10 +21,10 @@ struct Layout {
   const char* name;
   Adapter adapter;
   int colour_strip_x1, colour_strip_x2, pattern_strip_x1, pattern_strip_x2, strip_bottom;
-  int stylbord, marker_side;
+  int stylbord;
 };
-const Layout kVga{"vga", Adapter::vga, 401, 445, 496, 515, 396, 516, 5};
-const Layout kCga{"cga", Adapter::cga, 203, 222, 238, 257, 169, 258, 3};
+const Layout kVga{"vga", Adapter::vga, 401, 445, 496, 515, 396, 516};
+const Layout kCga{"cga", Adapter::cga, 203, 222, 238, 257, 169, 258};
 const Layout kLayouts[] = {kVga, kCga};
 
 struct Point {
@@ -48,6 +48,26 @@ std::vector<Point> markers(const support::Screen& s, int x1, int x2, int bottom,
     }
   }
   return found;
+}
+
+// The pixels where a choice by mouse left the screen other than it should: the strip
+// x1..x2, 0..bottom black but for the marker square at `marker`, every other pixel as in
+// `before`, except in the pattern bars from x `bars` on (when not 0), which may be redrawn.
+std::vector<Point> strip_faults(const support::Screen& before, const support::Screen& after, int x1,
+                                int x2, int bottom, Point marker, int side, int marker_colour,
+                                int bars = 0) {
+  std::vector<Point> faults;
+  for (int y = 0; y < after.height; ++y) {
+    for (int x = 0; x < after.width; ++x) {
+      const bool in_strip = x >= x1 && x <= x2 && y <= bottom;
+      const bool in_marker =
+          x >= marker.x && x < marker.x + side && y >= marker.y && y < marker.y + side;
+      if (!in_strip && bars != 0 && x >= bars && y <= bottom) continue;
+      const int expected = in_strip ? (in_marker ? marker_colour : 0) : before.at(x, y);
+      if (after.at(x, y) != expected) faults.push_back({x, y});
+    }
+  }
+  return faults;
 }
 
 // A picture in the mouse focus: the frame in colour 3 around an empty area, the menus
@@ -100,10 +120,14 @@ TEST_F(MouseEditing, PressOnASwatchSelectsItsColourAndRedrawsThePatterns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.l.name << " " << Point({c.x, c.y}));
     flow::Book& b = open(c.l);
+    const auto before = screen();
     click(c.x, c.y);
     EXPECT_EQ(b.st.SELCOLOR, c.colour);
     EXPECT_EQ((Point{b.st.BARXC, b.st.BARYC}), c.marker);
     const auto s = screen();
+    EXPECT_EQ(strip_faults(before, s, c.l.colour_strip_x1, c.l.colour_strip_x2, c.l.strip_bottom,
+                           c.marker, 2 * b.st.M + 1, b.st.COLNUMB, c.l.stylbord),
+              std::vector<Point>{});
     // The strip took the start-up marker away.
     EXPECT_EQ(markers(s, c.l.colour_strip_x1, c.l.colour_strip_x2, c.l.strip_bottom, b.st.COLNUMB),
               std::vector<Point>{c.marker});
@@ -130,9 +154,13 @@ TEST_F(MouseEditing, PressInThePatternColumnSelectsThePatternOfItsRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.l.name << " " << Point({c.x, c.y}));
     flow::Book& b = open(c.l);
+    const auto before = screen();
     click(c.x, c.y);
     EXPECT_EQ(b.st.SELPATTERN, c.pattern);
     EXPECT_EQ((Point{b.st.BARXS, b.st.BARYS}), c.marker);
+    EXPECT_EQ(strip_faults(before, screen(), c.l.pattern_strip_x1, c.l.pattern_strip_x2,
+                           c.l.strip_bottom, c.marker, 2 * b.st.M + 1, b.st.COLNUMB),
+              std::vector<Point>{});
     EXPECT_EQ(markers(screen(), c.l.pattern_strip_x1, c.l.pattern_strip_x2, c.l.strip_bottom,
                       b.st.COLNUMB),
               std::vector<Point>{c.marker});
@@ -169,6 +197,7 @@ TEST_F(MouseEditing, PressesOnNoSwatchNoBarAndNoPictureChangeNothing) {
     EXPECT_EQ((Point{b.st.BARXC, b.st.BARYC}), (Point{before.BARXC, before.BARYC}));
     EXPECT_EQ((Point{b.st.BARXS, b.st.BARYS}), (Point{before.BARXS, before.BARYS}));
     EXPECT_EQ(b.st.ISAVE, 1);
+    EXPECT_TRUE(tb_->pc.mouse.pointer_visible());
   }
 }
 

@@ -14,7 +14,7 @@ using namespace ui_checks;
 namespace keys = platform::keys;
 using flow::Key;
 
-// A fresh screen with the menus set up, and the arrow drawn as the first colour pass does.
+// A fresh screen with the menus set up; the arrow is not drawn yet.
 std::unique_ptr<support::TestBook> menus(const Layout& l, Key mouse = 'n') {
   auto tb = std::make_unique<support::TestBook>(l.adapter);
   tb->book.st.MOUSE = mouse;
@@ -52,8 +52,15 @@ std::vector<Point> pattern_markers(const support::Screen& s, const Layout& l) {
 TEST(Menus, SetUpDrawsBothMenusAndMarkersButNoArrow) {
   for (const Layout& l : kLayouts) {
     SCOPED_TRACE(l.name);
-    auto tb = menus(l);
-    const flow::State& st = tb->book.st;
+    auto tb = std::make_unique<support::TestBook>(l.adapter);
+    flow::State& st = tb->book.st;
+    // What the previous picture left behind: none of it may carry over.
+    st.SELCOLOR = 2;
+    st.SELPATTERN = 7;
+    st.LASTX = 50;
+    st.LASTY = 60;
+    st.MOUSE = 'n';
+    ui::menu_setup(tb->book);
     const support::Screen s = tb->screen();
     for (int k = 0; k < l.colnumb; ++k) {
       const int top = 1 + k * l.pitch;
