@@ -9,40 +9,18 @@
 #include <vector>
 
 #include "support/run_book.h"
+#include "support/test_files.h"
 #include "ui/texts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using support::read_bytes;
+using support::write_bytes;
 
-void write_bytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-// fl1.pic in `dir`: 198 x 198 cells run-length coded, padded to whole records.
 void write_drawing(const fs::path& dir, const std::function<int(int, int)>& colour_at) {
-  std::vector<uint8_t> bytes{0};
-  int colour = colour_at(0, 0);
-  int run = 0;
-  for (int i = 0; i < 198 * 198; ++i) {
-    const int c = colour_at(i % 198, i / 198);
-    if (c != colour || run == 64) {
-      bytes.push_back(static_cast<uint8_t>(colour << 6 | (run - 1)));
-      colour = c;
-      run = 0;
-    }
-    ++run;
-  }
-  bytes.push_back(static_cast<uint8_t>(colour << 6 | (run - 1)));
-  bytes.resize((bytes.size() + 127) / 128 * 128, 0x3F);
-  write_bytes(dir / "fl1.pic", bytes);
+  write_bytes(dir / "fl1.pic", support::drawing_file(colour_at));
 }
 
 // Closed squares of 9 x 9 cells between lines of colour 3.

@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,13 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "e2e/square_drawing.h"
 #include "support/run_book.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::write_square_drawing;
+using support::read_bytes;
+using support::read_text;
+using support::write_bytes;
+using support::write_square_drawing;
 using Bytes = std::vector<uint8_t>;
 
 const fs::path kTool = fs::path(COLOURBOOK_BINARY).parent_path() / "tools/escp2png/escp2png";
@@ -25,54 +25,11 @@ const fs::path kTool = fs::path(COLOURBOOK_BINARY).parent_path() / "tools/escp2p
 constexpr int kDpi = 360;
 constexpr int kMargin = 90;
 
-Bytes read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& file, const Bytes& bytes) {
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string read_text(const fs::path& file) {
-  const Bytes b = read_bytes(file);
-  return {b.begin(), b.end()};
-}
-
-struct ToolRun {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-// Runs the tool with `args` in `dir`.
-ToolRun run_tool(const std::vector<std::string>& args, const fs::path& dir) {
-  std::vector<std::string> text{kTool.string(), "--dpi", std::to_string(kDpi)};
-  text.insert(text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const fs::path out = dir / ".out", err = dir / ".err";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out_fd < 0 || err_fd < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ToolRun r;
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = read_text(out);
-  r.err = read_text(err);
-  fs::remove(out);
-  fs::remove(err);
-  return r;
+// Runs the tool at the printer's resolution with `args` in `dir`.
+support::Run run_tool(const std::vector<std::string>& args, const fs::path& dir) {
+  std::vector<std::string> all{"--dpi", std::to_string(kDpi)};
+  all.insert(all.end(), args.begin(), args.end());
+  return support::run_program(kTool, all, dir);
 }
 
 std::vector<fs::path> pngs_in(const fs::path& dir) {
@@ -135,7 +92,7 @@ TEST(Escp2png, PrintoutHoldsEveryDotOfThePictureArea) {
     SCOPED_TRACE(l.display);
     Printout p;
     print_picture(l, p);
-    const ToolRun tool = run_tool({"LPT1.PRN"}, p.dir.path);
+    const support::Run tool = run_tool({"LPT1.PRN"}, p.dir.path);
     ASSERT_EQ(tool.exit_code, 0) << tool.err;
     EXPECT_EQ(tool.out, "LPT1.png\n");
     const support::Screen sheet = support::read_png(p.dir.path / "LPT1.png");
@@ -178,7 +135,7 @@ TEST(Escp2png, StreamCutShortShowsTheBandsBeforeTheCut) {
   // 14 whole bands of 206 bytes after the 10 of the set-up, then part of the 15th.
   write_bytes(p.dir.path / "cut.prn", Bytes(whole.begin(), whole.begin() + 10 + 14 * 206 + 100));
   ASSERT_EQ(run_tool({"LPT1.PRN"}, p.dir.path).exit_code, 0);
-  const ToolRun r = run_tool({"cut.prn"}, p.dir.path);
+  const support::Run r = run_tool({"cut.prn"}, p.dir.path);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.err.find("ends inside"), std::string::npos) << r.err;
   const support::Screen full = support::read_png(p.dir.path / "LPT1.png");
@@ -208,7 +165,7 @@ TEST(Escp2png, FilesThatAreNoPrinterStreamAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write_bytes(dir.path / c.name, c.bytes);
-    const ToolRun r = run_tool({c.name}, dir.path);
+    const support::Run r = run_tool({c.name}, dir.path);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("not a printer stream"), std::string::npos) << r.err;
     EXPECT_TRUE(pngs_in(dir.path).empty());
@@ -334,7 +291,7 @@ TEST(Escp2png, CommandsPlaceTheirDotsAsThePrinterWould) {
     SCOPED_TRACE(c.what);
     support::TempDir dir;
     write_bytes(dir.path / "stream.prn", c.stream);
-    const ToolRun r = run_tool({"stream.prn", "sheet.png"}, dir.path);
+    const support::Run r = run_tool({"stream.prn", "sheet.png"}, dir.path);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(pngs_in(dir.path).size(), c.sheets);

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "e2e/square_drawing.h"
 #include "support/run_book.h"
+#include "support/test_files.h"
 #include "ui/texts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::write_square_drawing;
+using support::write_square_drawing;
 
 // Where things stand on each display, in screen pixels. A swatch or pattern row r is hit
 // with the pointer at (column x, row_y(r)).

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "e2e/square_drawing.h"
 #include "support/run_book.h"
+#include "support/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::write_square_drawing;
+using support::write_square_drawing;
 using Bytes = std::vector<uint8_t>;
 
 Bytes read_bytes(const fs::path& file) {

@@ -1,9 +1,6 @@
 // mkpic and col2png, run as their users run them, and the bundled drawings as the program
 // finds them.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "support/run_book.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -30,55 +28,14 @@ fs::path fixture(const std::string& name) {
   return fs::path(COLOURBOOK_SOURCE_DIR) / "tests/fixtures/tools" / name;
 }
 
-Bytes read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& file, const Bytes& bytes) {
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string read_text(const fs::path& file) {
-  const Bytes b = read_bytes(file);
-  return {b.begin(), b.end()};
-}
-
-struct ToolRun {
-  int exit_code = -1;
-  std::string out, err;
-};
+using support::read_bytes;
+using support::read_text;
+using support::write_bytes;
 
 // Runs the tool `name` with `args` in `dir`, standard output and error caught in files.
-ToolRun run_tool(const std::string& name, const std::vector<std::string>& args,
-                 const fs::path& dir) {
-  std::vector<std::string> text{tool(name).string()};
-  text.insert(text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const fs::path out = dir / ".out", err = dir / ".err";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out_fd < 0 || err_fd < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(out_fd, 1);
-    dup2(err_fd, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ToolRun r;
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = read_text(out);
-  r.err = read_text(err);
-  fs::remove(out);
-  fs::remove(err);
-  return r;
+support::Run run_tool(const std::string& name, const std::vector<std::string>& args,
+                      const fs::path& dir) {
+  return support::run_program(tool(name), args, dir);
 }
 
 // Opens picture 1 as a new picture from the drawings in `dir` and shows it.
@@ -114,7 +71,7 @@ class MkpicTracing : public ::testing::TestWithParam<Tracing> {};
 TEST_P(MkpicTracing, PictureBecomesTheCellsTheProgramShows) {
   const Tracing& t = GetParam();
   support::TempDir dir;
-  const ToolRun made = run_tool("mkpic", {fixture(t.fixture).string(), "fl1.pic"}, dir.path);
+  const support::Run made = run_tool("mkpic", {fixture(t.fixture).string(), "fl1.pic"}, dir.path);
   ASSERT_EQ(made.exit_code, 0) << made.err;
   EXPECT_EQ(made.err, "") << "a clean picture gives no warnings";
 
@@ -144,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 // around (45, 45).
 TEST(Mkpic, ReportsWhatWouldTroubleAChildAndMarksItInThePreview) {
   support::TempDir dir;
-  const ToolRun made = run_tool(
+  const support::Run made = run_tool(
       "mkpic", {fixture("troubles.png").string(), "fl1.pic", "--preview", "look.png"}, dir.path);
   ASSERT_EQ(made.exit_code, 0) << made.err;
   EXPECT_NE(made.err.find("only 9 cells"), std::string::npos) << made.err;
@@ -157,7 +114,7 @@ TEST(Mkpic, ReportsWhatWouldTroubleAChildAndMarksItInThePreview) {
   EXPECT_EQ(look.at(1 + 2 * 97, 1 + 2 * 98), 14) << "gap in yellow";
   EXPECT_EQ(look.at(1 + 2 * 60, 1 + 2 * 60), 0);
 
-  const ToolRun strict =
+  const support::Run strict =
       run_tool("mkpic", {"--strict", fixture("troubles.png").string(), "fl2.pic"}, dir.path);
   EXPECT_EQ(strict.exit_code, 1);
   EXPECT_FALSE(fs::exists(dir.path / "fl2.pic"));
@@ -184,7 +141,7 @@ TEST_P(MkpicRefuses, WithAClearMessageAndLeavesTheOldDrawing) {
   std::vector<std::string> args;
   for (const std::string& a : r.args)
     args.push_back(a[0] == '@' ? fixture(a.substr(1)).string() : a);
-  const ToolRun made = run_tool("mkpic", args, dir.path);
+  const support::Run made = run_tool("mkpic", args, dir.path);
   EXPECT_EQ(made.exit_code, r.exit_code);
   EXPECT_NE(made.err.find(r.says), std::string::npos) << made.err;
   EXPECT_EQ(read_bytes(dir.path / "fl1.pic"), (Bytes{'o', 'l', 'd'}));
@@ -232,7 +189,7 @@ TEST_P(Col2png, SavedPictureGivesThePictureAreaOfTheScreen) {
       support::run_book(script, {"--display", d.name, "--drawings", dir.path.string()}, dir.path);
   ASSERT_EQ(run.exit_code, 3) << run.err;
 
-  const ToolRun made = run_tool("col2png", {"fl1.col", "fl1.png"}, dir.path);
+  const support::Run made = run_tool("col2png", {"fl1.col", "fl1.png"}, dir.path);
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const support::Screen screen = support::read_png(dir.path / "coloured.png");
   const support::Screen picture = support::read_png(dir.path / "fl1.png");
@@ -269,7 +226,7 @@ Bytes one_colour_vga(uint8_t colour) {
 TEST(Col2png, ScaleMakesEveryPixelASquareInTheDisplaysColours) {
   support::TempDir dir;
   write_bytes(dir.path / "fl5.col", one_colour_vga(13));
-  const ToolRun made = run_tool("col2png", {"--scale", "2", "fl5.col", "big.png"}, dir.path);
+  const support::Run made = run_tool("col2png", {"--scale", "2", "fl5.col", "big.png"}, dir.path);
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const support::Screen big = support::read_png(dir.path / "big.png");
   ASSERT_EQ(big.width, 792);
@@ -296,7 +253,7 @@ TEST_P(Col2pngRefuses, ADamagedFileWithAClearMessageAndNoPicture) {
   const Damage& d = GetParam();
   support::TempDir dir;
   write_bytes(dir.path / "fl1.col", d.file);
-  const ToolRun made = run_tool("col2png", {"fl1.col", "fl1.png"}, dir.path);
+  const support::Run made = run_tool("col2png", {"fl1.col", "fl1.png"}, dir.path);
   EXPECT_EQ(made.exit_code, 1);
   EXPECT_NE(made.err.find(d.says), std::string::npos) << made.err;
   EXPECT_FALSE(fs::exists(dir.path / "fl1.png"));

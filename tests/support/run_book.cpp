@@ -1,5 +1,7 @@
 #include "support/run_book.h"
 
+#include "support/test_files.h"
+
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
@@ -92,23 +94,16 @@ TempDir::~TempDir() {
 
 namespace {
 
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void write_text(const fs::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary);
   out << text;
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-// Runs COLOURBOOK_BINARY with `args` in `dir`; standard input, output and error are files.
-int spawn(const std::vector<std::string>& args, const fs::path& dir, const fs::path& in,
-          const fs::path& out, const fs::path& err) {
-  std::vector<std::string> argv_text{COLOURBOOK_BINARY};
+// Runs `program` with `args` in `dir`; standard input, output and error are files.
+int spawn(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
+          const fs::path& in, const fs::path& out, const fs::path& err) {
+  std::vector<std::string> argv_text{program.string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
@@ -146,12 +141,12 @@ int spawn(const std::vector<std::string>& args, const fs::path& dir, const fs::p
   return WEXITSTATUS(status);
 }
 
-Run run_in(const std::vector<std::string>& args, const fs::path& dir,
+Run run_in(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
            const std::string& standard_input, const TempDir& work) {
   const fs::path in = work.path / "stdin", out = work.path / "stdout", err = work.path / "stderr";
   write_text(in, standard_input);
   Run run;
-  run.exit_code = spawn(args, dir, in, out, err);
+  run.exit_code = spawn(program, args, dir, in, out, err);
   run.out = read_text(out);
   run.err = read_text(err);
   return run;
@@ -186,17 +181,22 @@ Run run_book(const std::string& script, const std::vector<std::string>& args, co
   }
   full.insert(full.end(), args.begin(), args.end());
 
-  Run run = run_in(full, cwd, "", work);
+  Run run = run_in(COLOURBOOK_BINARY, full, cwd, "", work);
   if (fs::exists(screenshot)) run.screen = read_png(screenshot);
   std::istringstream lines(read_text(trace));
   for (std::string line; std::getline(lines, line);) run.trace.push_back(line);
   return run;
 }
 
+Run run_program(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
+                const std::string& standard_input) {
+  TempDir work;
+  return run_in(program, args, dir.empty() ? work.path : dir, standard_input, work);
+}
+
 Run run_binary(const std::vector<std::string>& args, const fs::path& dir,
                const std::string& standard_input) {
-  TempDir work;
-  return run_in(args, dir.empty() ? work.path : dir, standard_input, work);
+  return run_program(COLOURBOOK_BINARY, args, dir, standard_input);
 }
 
 fs::path bundled_drawings() {

@@ -50,6 +50,10 @@ Run run_book(const std::string& script, const std::vector<std::string>& args = {
 Run run_binary(const std::vector<std::string>& args, const std::filesystem::path& dir = {},
                const std::string& standard_input = "");
 
+// Runs any `program` (a tool of the build) the same way.
+Run run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                const std::filesystem::path& dir = {}, const std::string& standard_input = "");
+
 // The bundled drawings of the build tree (fl1.pic ...), for tests that need real pictures.
 std::filesystem::path bundled_drawings();
 

@@ -4,42 +4,8 @@
 # screenshot of the same mouse events. Needs Xvfb, xdotool and ImageMagick (import,
 # mogrify, compare). Usage: mouse_test.sh COLOURBOOK
 set -u
-bin=$(realpath "$1")
-work=$(mktemp -d "${TMPDIR:-/tmp}/colourbook-mouse.XXXXXX")
-xvfb=
-book=
-
-cleanup() {
-  [ -n "$book" ] && kill "$book" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-for tool in Xvfb xdotool import mogrify compare python3; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-LSAN_OPTIONS=suppressions=$(dirname "$(realpath "$0")")/lsan.supp
-export LSAN_OPTIONS
-mkdir -p "$work/no-drawings"
+session_tools="xdotool import mogrify compare python3"
+. "$(dirname "$(realpath "$0")")/xvfb_session.sh"
 
 # fl1.pic in directory $1: the outline of a square in colour 1 on cells 20 to 120.
 write_drawing() {

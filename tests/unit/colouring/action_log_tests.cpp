@@ -10,28 +10,11 @@
 #include "files/coloured_picture.h"
 #include "files/line_drawing.h"
 #include "support/test_book.h"
+#include "support/test_files.h"
 
 namespace {
 
-// A drawing file of 198 x 198 cells, run-length coded; the padding of the last record is
-// runs of colour 0 below the picture.
-std::vector<uint8_t> drawing_file(const std::function<int(int, int)>& colour_at) {
-  std::vector<uint8_t> bytes{0};
-  int colour = colour_at(0, 0);
-  int run = 0;
-  for (int i = 0; i < 198 * 198; ++i) {
-    const int c = colour_at(i % 198, i / 198);
-    if (c != colour || run == 64) {
-      bytes.push_back(static_cast<uint8_t>(colour << 6 | (run - 1)));
-      colour = c;
-      run = 0;
-    }
-    ++run;
-  }
-  bytes.push_back(static_cast<uint8_t>(colour << 6 | (run - 1)));
-  bytes.resize((bytes.size() + 127) / 128 * 128, 0x3F);
-  return bytes;
-}
+using support::drawing_file;
 
 // Lines of colour 3 on every tenth cell row and column: closed squares of 9 x 9 cells.
 int grid(int cx, int cy) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/test_book.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -19,16 +20,8 @@ using platform::Adapter;
 constexpr Adapter kAdapters[] = {Adapter::vga, Adapter::cga};
 constexpr size_t kBlock = 7920;
 
-std::vector<uint8_t> read_bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
+using support::read_bytes;
+using support::write_bytes;
 
 // A file of whole blocks holding `pairs`, zero-filled, as the writer lays them out.
 std::vector<uint8_t> col_file(const std::vector<std::pair<uint8_t, uint8_t>>& pairs) {

@@ -1,0 +1,42 @@
+# Sourced by the window tests: a private Xvfb and a work directory, both gone on exit.
+# Sets $bin (the program, from $1), $work, $DISPLAY; gives fail() and the cleanup of $book.
+# Needs $session_tools: the commands the test needs besides Xvfb.
+bin=$(realpath "$1")
+work=$(mktemp -d "${TMPDIR:-/tmp}/colourbook-window.XXXXXX")
+xvfb=
+book=
+
+cleanup() {
+  [ -n "$book" ] && kill "$book" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb $session_tools; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
+# Xvfb picks a free display number itself and writes it to fd 3 when it is ready. With
+# -noreset a keyboard layout set between two programs stays.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# For a binary built with the sanitizers.
+LSAN_OPTIONS=suppressions=$(dirname "$(realpath "$0")")/lsan.supp
+export LSAN_OPTIONS
+mkdir -p "$work/no-drawings"
