@@ -9,7 +9,7 @@
 
 #include "support/run_book.h"
 #include "ui/texts.h"
-#include "unit/ui/ui_checks.h"
+#include "support/ui_checks.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "support/test_book.h"
 #include "ui/menus.h"
-#include "ui_checks.h"
+#include "support/ui_checks.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "support/test_book.h"
 #include "ui/texts.h"
-#include "ui_checks.h"
+#include "support/ui_checks.h"
 
 namespace {
 

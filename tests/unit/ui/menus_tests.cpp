@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/test_book.h"
-#include "ui_checks.h"
+#include "support/ui_checks.h"
 
 namespace {
 
