@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "support/run_book.h"
-#include "ui/texts.h"
 #include "support/ui_checks.h"
+#include "ui/texts.h"
 
 namespace {
 

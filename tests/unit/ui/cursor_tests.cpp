@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "support/test_book.h"
-#include "ui/menus.h"
 #include "support/ui_checks.h"
+#include "ui/menus.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/test_book.h"
-#include "ui/texts.h"
 #include "support/ui_checks.h"
+#include "ui/texts.h"
 
 namespace {
 
