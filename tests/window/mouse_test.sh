@@ -84,19 +84,7 @@ EOF2
 $events
 EOF2
 
-  differ=unknown
-  for _ in $(seq 50); do
-    import -window "$window" "$work/$name-window.ppm" 2>/dev/null &&
-      mogrify -sample "${width}x${height}!" "$work/$name-window.ppm" &&
-      differ=$(compare -metric AE "$work/$name-window.ppm" "$work/$name.png" null: 2>&1)
-    [ "$differ" = 0 ] && break
-    sleep 0.2
-  done
-  kill "$book" 2>/dev/null
-  wait "$book" 2>/dev/null
-  book=
-  [ "$differ" = 0 ] || fail "$name: $differ pixels differ from the headless screenshot"
-  echo "ok: $name"
+  match_window "$name" "${width}x${height}"
 }
 
 # A swatch, the square's inside, another swatch and the ground around the square; then a

@@ -63,20 +63,7 @@ same_screen() {
 
   start_book "$name" --scale 1 --display "$display" --drawings "$drawings"
   act "$@"
-  # The program may still be drawing: look until the picture settles on the expected one.
-  differ=unknown
-  for _ in $(seq 50); do
-    import -window "$window" "$work/$name-window.ppm" 2>/dev/null &&
-      mogrify -sample "$size!" "$work/$name-window.ppm" &&
-      differ=$(compare -metric AE "$work/$name-window.ppm" "$work/$name.png" null: 2>&1)
-    [ "$differ" = 0 ] && break
-    sleep 0.2
-  done
-  kill "$book" 2>/dev/null
-  wait "$book" 2>/dev/null
-  book=
-  [ "$differ" = 0 ] || fail "$name: $differ pixels differ from the headless screenshot"
-  echo "ok: $name"
+  match_window "$name" "$size"
 }
 
 none=$work/no-drawings

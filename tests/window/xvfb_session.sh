@@ -40,3 +40,22 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 LSAN_OPTIONS=suppressions=$(dirname "$(realpath "$0")")/lsan.supp
 export LSAN_OPTIONS
 mkdir -p "$work/no-drawings"
+
+# match_window NAME WxH: the window $window, scaled back to the screen's size, must show
+# $work/NAME.png (the headless screenshot); then the program $book is ended. The program
+# may still be drawing, so it looks until the picture settles on the expected one.
+match_window() {
+  differ=unknown
+  for _ in $(seq 50); do
+    import -window "$window" "$work/$1-window.ppm" 2>/dev/null &&
+      mogrify -sample "$2!" "$work/$1-window.ppm" &&
+      differ=$(compare -metric AE "$work/$1-window.ppm" "$work/$1.png" null: 2>&1)
+    [ "$differ" = 0 ] && break
+    sleep 0.2
+  done
+  kill "$book" 2>/dev/null
+  wait "$book" 2>/dev/null
+  book=
+  [ "$differ" = 0 ] || fail "$1: $differ pixels differ from the headless screenshot"
+  echo "ok: $1"
+}
