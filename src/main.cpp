@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
 
   int code = run_program(pc);
+  pc.printer.finish(platform::PrinterStream::kFinishLimit);
 
   pc.graphics.set_text_observer(nullptr);
   if (const std::string error = trace.close(); !error.empty()) {

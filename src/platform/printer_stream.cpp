@@ -1,16 +1,9 @@
 #include "platform/printer_stream.h"
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <utility>
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -22,43 +15,18 @@ sigset_t sigpipe_only() {
   return set;
 }
 
-// Runs `/bin/sh -c command` reading from `input`; the child gets SIGPIPE back as it would
-// from a shell. Returns the process id, or -1.
-int spawn_command(const std::string& command, int input, bool sigpipe_was_blocked) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  if (posix_spawnattr_init(&attributes) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return -1;
-  }
-  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-  sigset_t mask;
-  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  if (!sigpipe_was_blocked) sigdelset(&mask, SIGPIPE);
-  const sigset_t pipe_set = sigpipe_only();
-  posix_spawnattr_setsigmask(&attributes, &mask);
-  posix_spawnattr_setsigdefault(&attributes, &pipe_set);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  std::string shell = "/bin/sh", flag = "-c", text = command;
-  char* argv[] = {shell.data(), flag.data(), text.data(), nullptr};
-  pid_t pid = -1;
-  const int result = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  return result == 0 ? pid : -1;
-}
-
 }  // namespace
 
-PrinterStream::PrinterStream(std::string destination) : destination_(std::move(destination)) {}
+PrinterStream::PrinterStream(const std::string& destination)
+    : printer_(make_port_printer(destination)) {}
+
+PrinterStream::PrinterStream(std::unique_ptr<Printer> printer) : printer_(std::move(printer)) {}
 
 PrinterStream::~PrinterStream() {
   end_dump();
 }
 
-void PrinterStream::open_destination() {
+void PrinterStream::begin_dump() {
   in_dump_ = true;
   const sigset_t pipe_set = sigpipe_only();
   sigset_t old_mask, pending;
@@ -66,47 +34,18 @@ void PrinterStream::open_destination() {
   pthread_sigmask(SIG_BLOCK, &pipe_set, &old_mask);
   sigpipe_was_blocked_ = sigismember(&old_mask, SIGPIPE) == 1;
   sigpipe_was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-
-  if (!is_command()) {
-    fd_ = ::open(destination_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    failed_ = fd_ < 0;
-    return;
-  }
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) {
-    failed_ = true;
-    return;
-  }
-  child_ = spawn_command(destination_.substr(1), ends[0], sigpipe_was_blocked_);
-  ::close(ends[0]);
-  fd_ = ends[1];
-  if (child_ < 0) failed_ = true;
+  failed_ = !printer_->begin_dump();
 }
 
 void PrinterStream::write(std::span<const uint8_t> group) {
-  if (!in_dump_) open_destination();
-  if (failed_) return;
-  while (!group.empty()) {
-    const ssize_t written = ::write(fd_, group.data(), group.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      failed_ = true;
-      return;
-    }
-    group = group.subspan(static_cast<size_t>(written));
-  }
+  if (!in_dump_) begin_dump();
+  if (failed_ || group.empty()) return;
+  failed_ = !printer_->take(group);
 }
 
 void PrinterStream::end_dump() {
   if (!in_dump_) return;
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (child_ > 0) {
-    int status = 0;
-    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  child_ = -1;
+  printer_->end_dump();
   // A SIGPIPE this dump raised is taken back before the signal is let through again.
   const sigset_t pipe_set = sigpipe_only();
   sigset_t pending;
@@ -118,6 +57,11 @@ void PrinterStream::end_dump() {
   if (!sigpipe_was_blocked_) pthread_sigmask(SIG_UNBLOCK, &pipe_set, nullptr);
   failed_ = false;
   in_dump_ = false;
+}
+
+void PrinterStream::finish(std::chrono::milliseconds limit) {
+  end_dump();
+  printer_->finish(limit);
 }
 
 }  // namespace platform

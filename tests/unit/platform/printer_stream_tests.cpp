@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,7 +48,7 @@ TEST(PrinterStream, BytesArriveUnchangedAndInOrder) {
     send_in_groups(lst, every_byte());
     EXPECT_FALSE(lst.failed());
     lst.end_dump();
-    // A command has been waited for: its output is complete now.
+    lst.finish(std::chrono::seconds(30));
     EXPECT_EQ(read_file(file), every_byte());
   }
 }
@@ -79,8 +81,10 @@ TEST(PrinterStream, CommandRunsOncePerDump) {
   lst.write(dump);
   lst.write(dump);
   lst.end_dump();
+  lst.finish(std::chrono::seconds(30));
   lst.write(dump);
   lst.end_dump();
+  lst.finish(std::chrono::seconds(30));
   const Bytes got = read_file(file);
   EXPECT_EQ(std::string(got.begin(), got.end()), "run\nababrun\nab");
 }
@@ -103,6 +107,34 @@ TEST(PrinterStream, FailedWriteLatchesUntilTheDumpEnds) {
     EXPECT_TRUE(lst.failed());
     lst.end_dump();
     EXPECT_FALSE(lst.failed());
+  }
+}
+
+// None of these may hold the caller: a hang here fails the run by its time limit.
+TEST(PrinterStream, PrinterThatTakesNothingNeverHoldsTheDump) {
+  support::TempDir dir;
+  const fs::path fifo = dir.path / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string destination;
+    enum { lost, taken, either } dump;
+  };
+  const Case cases[] = {
+      {fifo.string(), Case::lost},                        // nobody has the FIFO open
+      {"|exec sleep 3", Case::taken},                     // never reads, lives on
+      {"|exec 0<&- 2>/dev/null; sleep 3", Case::either},  // closes its input, lives on
+  };
+  const Bytes dump(20210, 0x1B);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    PrinterStream lst(c.destination);
+    for (int i = 0; i < 4; ++i) lst.write(std::span(dump).subspan(i * 5000, 5000));
+    lst.write(std::span(dump).subspan(20000));
+    if (c.dump != Case::either) {
+      EXPECT_EQ(lst.failed(), c.dump == Case::lost);
+    }
+    lst.end_dump();
+    lst.finish(std::chrono::milliseconds(0));
   }
 }
 
