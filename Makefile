@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev \
 	libgmock-dev console-setup-linux librsvg2-bin xvfb xdotool x11-utils \
-	imagemagick x11-xkb-utils python3
+	imagemagick x11-xkb-utils python3 libpaper-dev
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
 
 # $(call install_missing,PACKAGES): apt-get only what dpkg does not have yet.

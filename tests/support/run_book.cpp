@@ -48,8 +48,8 @@ bool decode(std::FILE* file, Screen* screen, char* message) {
   }
   png_init_io(png, file);
   png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8)
-    png_error(png, "not an 8-bit indexed PNG");
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) png_error(png, "not an indexed PNG");
+  if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
   png_colorp plte = nullptr;
   int entries = 0;
   png_get_PLTE(png, info, &plte, &entries);

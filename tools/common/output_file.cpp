@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -65,6 +66,11 @@ bool write_output_file(const std::string& path, std::span<const uint8_t> bytes,
 }
 
 bool read_input_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  return read_input_file(path, bytes, error, SIZE_MAX);
+}
+
+bool read_input_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
+                     size_t most_bytes) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     error = "cannot read " + path + ": it is a directory";
@@ -79,6 +85,11 @@ bool read_input_file(const std::string& path, std::vector<uint8_t>& bytes, std::
   uint8_t chunk[65536];
   size_t got = 0;
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    if (got > most_bytes - bytes.size()) {
+      std::fclose(file);
+      error = path + ": larger than " + std::to_string(most_bytes) + " bytes";
+      return false;
+    }
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
   const bool failed = std::ferror(file) != 0;
