@@ -19,6 +19,7 @@
 #include "host/text_trace.h"
 #include "host/window_host.h"
 #include "platform/pc.h"
+#include "spool/spooler_printer.h"
 
 namespace {
 
@@ -120,6 +121,12 @@ int main(int argc, char** argv) {
   }
 
   platform::Pc pc(options.display, *console, options.printer);
+  if (options.spooler_queue) {
+    const spool::Style style =
+        options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
+    pc.printer.connect(
+        std::make_unique<spool::SpoolerPrinter>(*options.spooler_queue, style, pc.graphics, complain));
+  }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
   if (headless) headless->attach(pc);
   if (window) window->attach(pc);

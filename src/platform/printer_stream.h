@@ -25,6 +25,9 @@ class PrinterStream {
   PrinterStream(const PrinterStream&) = delete;
   PrinterStream& operator=(const PrinterStream&) = delete;
 
+  // The host plugs another printer in before the run.
+  void connect(std::unique_ptr<Printer> printer) { printer_ = std::move(printer); }
+
   // Hands one group of bytes to the printer before it returns. After a printer that could not
   // be reached or did not take a group, every write does nothing until end_dump(). A command
   // that stops reading is a failed write, never a SIGPIPE.
