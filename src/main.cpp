@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
   if (options.spooler_queue) {
     const spool::Style style =
         options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
-    pc.printer.connect(
-        std::make_unique<spool::SpoolerPrinter>(*options.spooler_queue, style, pc.graphics, complain));
+    pc.printer.connect(std::make_unique<spool::SpoolerPrinter>(*options.spooler_queue, style,
+                                                               pc.graphics, complain));
   }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
   if (headless) headless->attach(pc);

@@ -19,8 +19,7 @@ std::string last_error() {
 
 }  // namespace
 
-CupsQueue::CupsQueue(std::string name, std::chrono::steady_clock::time_point deadline,
-                     int& cancel)
+CupsQueue::CupsQueue(std::string name, std::chrono::steady_clock::time_point deadline, int& cancel)
     : name_(std::move(name)), deadline_(deadline), cancel_(cancel) {}
 
 CupsQueue::~CupsQueue() {
@@ -57,11 +56,19 @@ std::string CupsQueue::open() {
 }
 
 void CupsQueue::default_media(double& width, double& height) {
-  cups_size_t size{};
-  if (cupsGetDestMediaDefault(http_, dest_, info_, 0, &size) && size.width > 0 &&
-      size.length > 0) {
-    width = size.width * kPointsPerHundredthMm;
-    height = size.length * kPointsPerHundredthMm;
+  // The user's own choice for the queue (lpoptions), else the queue's media-default. (libcups's
+  // cupsGetDestMediaDefault answers from the locale instead on some queues.)
+  const char* chosen = cupsGetOption("media", dest_->num_options, dest_->options);
+  if (chosen == nullptr) {
+    ipp_attribute_t* media = cupsFindDestDefault(http_, dest_, info_, CUPS_MEDIA);
+    chosen = media != nullptr ? ippGetString(media, 0, nullptr) : nullptr;
+  }
+  const pwg_media_t* size = chosen != nullptr ? pwgMediaForPWG(chosen) : nullptr;
+  if (size == nullptr && chosen != nullptr) size = pwgMediaForLegacy(chosen);
+  if (size != nullptr && size->width > 0 && size->length > 0) {
+    width = size->width * kPointsPerHundredthMm;
+    height = size->length * kPointsPerHundredthMm;
+    media_ = size->pwg;
     return;
   }
   width = kA4Width;
@@ -69,9 +76,19 @@ void CupsQueue::default_media(double& width, double& height) {
 }
 
 std::string CupsQueue::print_pdf(const std::string& title, std::span<const uint8_t> pdf) {
+  // The queue's own options as lp would send them; the page is laid out for its paper
+  // already, so the filters must not scale it again.
+  cups_option_t* options = nullptr;
+  int count = 0;
+  for (int i = 0; i < dest_->num_options; ++i)
+    count = cupsAddOption(dest_->options[i].name, dest_->options[i].value, count, &options);
+  count = cupsAddOption("print-scaling", "none", count, &options);
+  if (!media_.empty()) count = cupsAddOption("media", media_.c_str(), count, &options);
   int job = 0;
-  if (cupsCreateDestJob(http_, dest_, info_, &job, title.c_str(), 0, nullptr) != IPP_STATUS_OK)
-    return shown() + " refused the job: " + last_error();
+  const ipp_status_t created =
+      cupsCreateDestJob(http_, dest_, info_, &job, title.c_str(), count, options);
+  cupsFreeOptions(count, options);
+  if (created != IPP_STATUS_OK) return shown() + " refused the job: " + last_error();
   if (cupsStartDestDocument(http_, dest_, info_, job, title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
                             1) != HTTP_STATUS_CONTINUE ||
       cupsWriteRequestData(http_, reinterpret_cast<const char*>(pdf.data()), pdf.size()) !=

@@ -41,6 +41,7 @@ class CupsQueue {
   http_t* http_ = nullptr;
   cups_dest_t* dest_ = nullptr;
   cups_dinfo_t* info_ = nullptr;
+  std::string media_;  // the paper the page is laid out for, by its PWG name
 };
 
 }  // namespace spool

@@ -28,7 +28,9 @@ PageImage colour_picture(const Screen& screen, std::span<const uint8_t> dump) {
   if (side <= 0) return image;
   image.width = image.height = side;
   image.pixels.resize(static_cast<size_t>(side) * side);
-  const auto at = [&](int x, int y) { return screen.pixels[static_cast<size_t>(y) * screen.width + x]; };
+  const auto at = [&](int x, int y) {
+    return screen.pixels[static_cast<size_t>(y) * screen.width + x];
+  };
   const uint8_t frame = at(0, 0);
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {

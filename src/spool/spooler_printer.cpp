@@ -40,7 +40,9 @@ bool SpoolerPrinter::begin_dump() {
   if (style_ == Style::colour) {
     const auto pixels = graphics_.pixels();
     const auto palette = graphics_.palette();
-    current_.screen = {graphics_.width(), graphics_.height(), {pixels.begin(), pixels.end()},
+    current_.screen = {graphics_.width(),
+                       graphics_.height(),
+                       {pixels.begin(), pixels.end()},
                        {palette.begin(), palette.end()}};
   }
   return true;

@@ -90,7 +90,13 @@ queues() {
     lpadmin -p pdf-letter -E -v cups-pdf:/ -P "$ppd" -o media=na_letter_8.5x11in &&
     lpadmin -d pdf-a4
 }
-# lpadmin warns that printer drivers are deprecated; cups-pdf comes as one.
-queues 2>"$dir/logs/lpadmin" || skip "the cups-pdf queues could not be made: $(cat "$dir/logs/lpadmin")"
+# lpadmin warns that printer drivers are deprecated; cups-pdf comes as one. A scheduler that
+# has just started may still refuse the first connection.
+made=
+for _ in $(seq 50); do
+  queues 2>"$dir/logs/lpadmin" && made=1 && break
+  sleep 0.1
+done
+[ -n "$made" ] || skip "the cups-pdf queues could not be made: $(cat "$dir/logs/lpadmin")"
 
 COLOURBOOK_TEST_PDF_OUT="$dir/out" "$@"
