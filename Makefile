@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev \
 	libgmock-dev console-setup-linux librsvg2-bin xvfb xdotool x11-utils \
 	imagemagick x11-xkb-utils python3 libpaper-dev libcups2-dev libcairo2-dev \
-	cups-daemon cups-client printer-driver-cups-pdf poppler-utils
+	cups cups-client printer-driver-cups-pdf poppler-utils
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
 
 # $(call install_missing,PACKAGES): apt-get only what dpkg does not have yet.

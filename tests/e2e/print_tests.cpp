@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -135,6 +136,21 @@ TEST(PrintKey, PrinterThatTakesNothingNeverHoldsTheBook) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(read_bytes(dir.path / "book" / "fl1.col"), good.saved);
   }
+}
+
+// No scheduler at all: the one line says so, and the book goes on as with any failing printer.
+TEST(PrintKey, SpoolerThatIsNotThereLosesTheDumpWithOneLine) {
+  support::TempDir dir;
+  const std::string socket = (dir.path / "no-cupsd.sock").string();
+  setenv("CUPS_SERVER", socket.c_str(), 1);
+  const Printed p = print_run(kLayouts[0], kKeyboardStart + "key F9\nkey F10\n",
+                              {"--printer", "lp:kitchen", "--print-style", "dots"});
+  unsetenv("CUPS_SERVER");
+  const Printed good = print_run(kLayouts[0], kKeyboardStart + "key F9\nkey F10\n");
+  EXPECT_EQ(p.run.exit_code, 3);
+  EXPECT_EQ(p.run.err, "colourbook: printout lost: no print spooler at " + socket + "\n");
+  EXPECT_EQ(p.saved, good.saved);
+  EXPECT_TRUE(p.bytes.empty());
 }
 
 }  // namespace
