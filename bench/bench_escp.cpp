@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <iterator>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <random>
@@ -41,10 +43,12 @@ Bytes make_stream(int kind) {
   std::mt19937 random(7);
   Bytes s;
   switch (kind) {
-    case 0:  // form feeds after one dot
-      s = {0x1B, 'K', 1, 0, 0x80};
-      s.resize(kStreamBytes, '\f');
+    case 0: {  // form feeds after one dot
+      const uint8_t dot[] = {0x1B, 'K', 1, 0, 0x80};
+      s.assign(kStreamBytes, '\f');
+      std::copy(std::begin(dot), std::end(dot), s.begin());
       break;
+    }
     case 1:  // 32 KiB raster commands, runs packed, the largest dots
       while (s.size() < kStreamBytes) {
         const Bytes header = {0x1B, '.', 1, 255, 255, 255, 255, 255};

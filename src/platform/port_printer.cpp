@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/device_writer.h"
 #include "platform/printer.h"
 
 extern char** environ;
@@ -34,28 +36,56 @@ bool write_now(int fd, std::span<const uint8_t> group) {
 }
 
 // A file or device. A FIFO that nobody reads cannot be opened without waiting, so the open
-// does not wait and fails.
+// does not wait and fails. A regular file takes each group at once; anything else (a printer
+// device, a FIFO with a reader) gets the dump through a DeviceWriter at its own pace.
 class PathPrinter : public Printer {
  public:
   explicit PathPrinter(std::string path) : path_(std::move(path)) {}
   ~PathPrinter() override { end_dump(); }
 
   bool begin_dump() override {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                 0644);
-    if (fd_ >= 0) ::fcntl(fd_, F_SETPIPE_SZ, kPipeRoom);  // does nothing to other files
-    return fd_ >= 0;
+    reap();
+    const int fd = ::open(path_.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0) return false;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+      fd_ = fd;
+      return true;
+    }
+    ::fcntl(fd, F_SETFL, 0);
+    ::fcntl(fd, F_SETPIPE_SZ, kPipeRoom);  // does nothing to devices
+    writers_.push_back(std::make_unique<DeviceWriter>(fd));
+    return true;
   }
-  bool take(std::span<const uint8_t> group) override { return write_now(fd_, group); }
+  bool take(std::span<const uint8_t> group) override {
+    return fd_ >= 0 ? write_now(fd_, group) : writers_.back()->take(group);
+  }
   void end_dump() override {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    if (!writers_.empty()) writers_.back()->close();
   }
-  void finish(std::chrono::milliseconds) override {}
+  void finish(std::chrono::milliseconds limit) override {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (const auto& writer : writers_) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (!writer->wait_done(std::max(left, std::chrono::milliseconds(0)))) break;
+    }
+    reap();
+  }
 
  private:
+  void reap() {
+    std::erase_if(writers_, [](const auto& writer) {
+      return writer->wait_done(std::chrono::milliseconds(0));
+    });
+  }
+
   std::string path_;
-  int fd_ = -1;
+  int fd_ = -1;                                         // a regular file during a dump
+  std::vector<std::unique_ptr<DeviceWriter>> writers_;  // dumps still going to a device
 };
 
 // One run of the command a dump. Its end is never waited for while the book runs: it is

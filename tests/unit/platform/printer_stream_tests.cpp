@@ -1,9 +1,12 @@
 #include "platform/printer_stream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +139,32 @@ TEST(PrinterStream, PrinterThatTakesNothingNeverHoldsTheDump) {
     lst.end_dump();
     lst.finish(std::chrono::milliseconds(0));
   }
+}
+
+// A device or FIFO takes the dump at its own pace: the book hands over more than the pipe
+// holds while nobody reads, and every byte arrives once the reader starts.
+TEST(PrinterStream, SlowDeviceGetsTheWholeDumpWithoutHoldingTheBook) {
+  support::TempDir dir;
+  const fs::path fifo = dir.path / "printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Bytes dump(1536 * 1024);
+  for (size_t i = 0; i < dump.size(); ++i) dump[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  PrinterStream lst(fifo.string());
+  for (size_t at = 0; at < dump.size(); at += 4096)
+    lst.write(std::span(dump).subspan(at, std::min<size_t>(4096, dump.size() - at)));
+  EXPECT_FALSE(lst.failed());
+  lst.end_dump();
+
+  fcntl(reader, F_SETFL, 0);
+  Bytes got;
+  uint8_t chunk[65536];
+  for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;)
+    got.insert(got.end(), chunk, chunk + n);
+  close(reader);
+  EXPECT_EQ(got, dump);
+  lst.finish(std::chrono::seconds(30));
 }
 
 TEST(PrinterStream, NextDumpTriesTheDestinationAgain) {
