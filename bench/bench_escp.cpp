@@ -67,6 +67,13 @@ Bytes make_stream(int kind) {
         s.insert(s.end(), image.begin(), image.end());
       }
       break;
+    case 5:  // the most sheets the tool writes, each with a band of random dots
+      for (int sheet = 0; sheet < 300; ++sheet) {
+        const Bytes image = bit_image(1, 640, random);
+        s.insert(s.end(), image.begin(), image.end());
+        s.push_back('\f');
+      }
+      return s;
     default:  // the book's printer file after some fifty dumps
       while (s.size() < kStreamBytes) {
         const Bytes dump = book_dump(random);
@@ -98,8 +105,9 @@ void BM_Escp2pngOneMegabyte(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * stream.size()));
 }
 BENCHMARK(BM_Escp2pngOneMegabyte)
-    ->ArgName("stream")  // 0 form feeds, 1 raster, 2 random, 3 random images, 4 book dumps
-    ->DenseRange(0, 4)
+    // 0 form feeds, 1 raster, 2 random, 3 random images, 4 book dumps, 5 300 sheets (190 KiB)
+    ->ArgName("stream")
+    ->DenseRange(0, 5)
     ->Unit(benchmark::kMillisecond);
 
 // One sheet of the book's printout, encoded by ours and by OpenCV.

@@ -19,6 +19,8 @@ struct Sheet {
   // How far right and down from the sheet's top-left corner the head printed graphics on it,
   // dots or not: the part of the sheet a printout covers.
   int used_width = 0, used_height = 0;
+  // Rows from this one down hold no dot, so a sheet costs little beyond its dots.
+  int blank_from = 1 << 30;
 };
 
 // Paper and resolution. The print head's first column stands `left_edge` inches from the

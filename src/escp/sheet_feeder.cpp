@@ -95,7 +95,8 @@ void SheetFeeder::finish_sheet() {
                         paper_.dpi,
                         std::span<const uint8_t>(canvas_).first(page_pixels),
                         std::max(reach_x_, 1),
-                        std::max(reach_y_, 1)};
+                        std::max(reach_y_, 1),
+                        std::min(inked_rows_, page_rows_)};
       on_sheet_(sheet);
     }
   }

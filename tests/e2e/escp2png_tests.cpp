@@ -402,7 +402,7 @@ TEST(Escp2png, InputsBeyondWhatItWritesAreRefusedInOneLine) {
   };
   const Case cases[] = {
       {"/dev/zero", "larger than"},
-      {"many.prn", "600 sheets, more than 500"},
+      {"many.prn", "600 sheets, more than 300"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -151,6 +154,29 @@ TEST(PrintKey, SpoolerThatIsNotThereLosesTheDumpWithOneLine) {
   EXPECT_EQ(p.run.err, "colourbook: printout lost: no print spooler at " + socket + "\n");
   EXPECT_EQ(p.saved, good.saved);
   EXPECT_TRUE(p.bytes.empty());
+}
+
+// A scheduler that takes the connection and never answers: the book goes on, and at the end
+// gives the printout its two seconds and says in one line that it was not taken.
+TEST(PrintKey, SpoolerThatNeverAnswersNeverHoldsTheBook) {
+  support::TempDir dir;
+  const std::string socket_path = (dir.path / "silent.sock").string();
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  setenv("CUPS_SERVER", socket_path.c_str(), 1);
+  const Printed p =
+      print_run(kLayouts[0], kKeyboardStart + "key F9\nkey F10\n", {"--printer", "lp"});
+  unsetenv("CUPS_SERVER");
+  close(listener);
+  const Printed good = print_run(kLayouts[0], kKeyboardStart + "key F9\nkey F10\n");
+  EXPECT_EQ(p.run.exit_code, 3);
+  EXPECT_EQ(p.run.err,
+            "colourbook: printer lp: 1 printout was not taken by the spooler before the end\n");
+  EXPECT_EQ(p.saved, good.saved);
 }
 
 }  // namespace

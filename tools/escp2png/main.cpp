@@ -22,7 +22,7 @@ constexpr int kHighestDpi = 720;
 // The book's printer file after some 800 dumps; past this a stream is not one a person made.
 constexpr size_t kMostStreamBytes = size_t{16} << 20;
 // Enough for every dump of a long day's colouring, one a sheet, within a second or two.
-constexpr size_t kMostSheets = 500;
+constexpr size_t kMostSheets = 300;
 
 constexpr std::string_view kUsage =
     R"(usage: colourbook-escp2png [--dpi N] [--paper a4|letter] [--sheet-per-dump] STREAM [SHEET.png]
@@ -37,7 +37,7 @@ reads standard input; SHEET.png - writes the one sheet to standard output and no
   --paper a4|letter  the sheets' size (default the system's paper, from libpaper)
   --sheet-per-dump   each of the book's printouts begins a sheet of its own, so none is
                      cut across two sheets
-At most 16 MiB of stream and 500 sheets. Exit status: 0 written, 1 not written, 64 bad
+At most 16 MiB of stream and 300 sheets. Exit status: 0 written, 1 not written, 64 bad
 command line.
 )";
 

@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -65,10 +66,13 @@ bool write_png(png_structp png, png_infop info, const Sheet& sheet, uint8_t* row
   png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   const size_t width = static_cast<size_t>(sheet.width);
-  for (int y = 0; y < sheet.height; ++y) {
+  const int inked = std::min(sheet.blank_from, sheet.height);
+  for (int y = 0; y < inked; ++y) {
     pack_row(sheet.ink.data() + static_cast<size_t>(y) * width, sheet.width, row);
     png_write_row(png, row);
   }
+  std::memset(row, 0, (width + 7) / 8);
+  for (int y = inked; y < sheet.height; ++y) png_write_row(png, row);
   png_write_end(png, info);
   return true;
 }
