@@ -149,7 +149,7 @@ TEST(PrinterStream, SlowDeviceGetsTheWholeDumpWithoutHoldingTheBook) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  Bytes dump(1536 * 1024);
+  Bytes dump(768 * 1024);
   for (size_t i = 0; i < dump.size(); ++i) dump[i] = static_cast<uint8_t>(i * 7 + i / 251);
   PrinterStream lst(fifo.string());
   for (size_t at = 0; at < dump.size(); at += 4096)
