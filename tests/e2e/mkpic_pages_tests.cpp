@@ -227,7 +227,9 @@ TEST(MkpicPages, OneLineAKindOfProblemAndVerboseListsThePlaces) {
   EXPECT_NE(brief.err.find("12 regions have fewer than the 20 cells"), std::string::npos)
       << brief.err;
   const support::Run verbose = run_tool("mkpic", {"--verbose", "page.svg", "fl2.pic"}, dir.path);
-  EXPECT_EQ(std::count(verbose.err.begin(), verbose.err.end(), '\n'), 13) << verbose.err;
+  EXPECT_EQ(std::count(verbose.err.begin(), verbose.err.end(), '\n'), 14) << verbose.err;
+  EXPECT_NE(verbose.err.find("page: 7 regions a child can colour"), std::string::npos)
+      << verbose.err;
 }
 
 // XDG_DATA_HOME, HOME and the rest of the command line for one run.

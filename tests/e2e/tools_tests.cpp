@@ -94,9 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Mkpic, ReportsWhatWouldTroubleAChildAndMarksItInThePreview) {
   support::TempDir dir;
   // Two rooms are too plain to pass for a colouring page: --force takes them all the same.
-  const support::Run made = run_tool(
-      "mkpic", {"--force", fixture("troubles.png").string(), "fl1.pic", "--preview", "look.png"},
-      dir.path);
+  // --stroke 0 leaves the gap open, as it is drawn.
+  const support::Run made = run_tool("mkpic",
+                                     {"--force", "--stroke", "0", fixture("troubles.png").string(),
+                                      "fl1.pic", "--preview", "look.png"},
+                                     dir.path);
   ASSERT_EQ(made.exit_code, 0) << made.err;
   EXPECT_EQ(made.err,
             "colourbook-mkpic: warning: 1 region has fewer than the 20 cells a child can hit, "
@@ -111,11 +113,18 @@ TEST(Mkpic, ReportsWhatWouldTroubleAChildAndMarksItInThePreview) {
   EXPECT_EQ(look.at(1 + 2 * 97, 1 + 2 * 98), 14) << "gap in yellow";
   EXPECT_EQ(look.at(1 + 2 * 60, 1 + 2 * 60), 0);
 
+  // Without it the gap is closed, and only the small room is left to report.
+  const support::Run closed =
+      run_tool("mkpic", {"--force", fixture("troubles.png").string(), "fl2.pic"}, dir.path);
+  ASSERT_EQ(closed.exit_code, 0) << closed.err;
+  EXPECT_NE(closed.out.find("4 regions; 1 narrow gap closed"), std::string::npos) << closed.out;
+  EXPECT_EQ(closed.err.find("narrow gap"), std::string::npos) << closed.err;
+
   const support::Run strict = run_tool(
-      "mkpic", {"--strict", "--force", fixture("troubles.png").string(), "fl2.pic"}, dir.path);
+      "mkpic", {"--strict", "--force", fixture("troubles.png").string(), "fl3.pic"}, dir.path);
   EXPECT_EQ(strict.exit_code, 1);
   EXPECT_NE(strict.err.find("as --strict asks"), std::string::npos) << strict.err;
-  EXPECT_FALSE(fs::exists(dir.path / "fl2.pic"));
+  EXPECT_FALSE(fs::exists(dir.path / "fl3.pic"));
 }
 
 struct Refusal {

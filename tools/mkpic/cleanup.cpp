@@ -40,7 +40,55 @@ void widen(Cells& cells, int radius) {
   }
 }
 
+// Every cell whose 3 x 3 neighbourhood holds a line (`grow`), or only line (shrinking);
+// the frame around the picture counts as line.
+std::vector<uint8_t> neighbourhood(const std::vector<uint8_t>& line, bool grow) {
+  std::vector<uint8_t> out(line.size(), 0);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      bool any = false;
+      bool all = true;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx;
+          const int ny = y + dy;
+          const bool set = nx < 0 || ny < 0 || nx >= kSide || ny >= kSide ||
+                           line[static_cast<size_t>(ny * kSide + nx)] != 0;
+          any = any || set;
+          all = all && set;
+        }
+      }
+      out[static_cast<size_t>(y * kSide + x)] = (grow ? any : all) ? 1 : 0;
+    }
+  }
+  return out;
+}
+
+bool near_mark(const std::vector<Mark>& marks, int x, int y, int reach) {
+  for (int dy = -reach; dy <= reach; ++dy) {
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const int nx = x + dx;
+      const int ny = y + dy;
+      if (nx >= 0 && ny >= 0 && nx < kSide && ny < kSide &&
+          marks[static_cast<size_t>(ny * kSide + nx)] == Mark::gap)
+        return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+void close_gaps(Cells& cells, const std::vector<Mark>& marks) {
+  const std::vector<uint8_t> closed = neighbourhood(neighbourhood(cells.line, true), false);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const size_t cell = static_cast<size_t>(y * kSide + x);
+      if (closed[cell] != 0 && cells.line[cell] == 0 && near_mark(marks, x, y, 2))
+        cells.line[cell] = 1;
+    }
+  }
+}
 
 Cleanup remove_specks(Cells& cells, int speck) {
   Cleanup done;

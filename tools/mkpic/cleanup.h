@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "mkpic/cells.h"
+#include "mkpic/checks.h"
 
 namespace mkpic {
 
@@ -28,5 +31,9 @@ double stroke_width(const Cells& cells);
 // cells the lines cross (when `crossed` has them) and thickens the lines to about `bold`
 // cells, which also closes gaps up to that wide. `bold` 0 keeps the width.
 Cleanup clean_lines(Cells& cells, const Cells& crossed, int speck, int bold);
+
+// Closes the narrow gaps the checks marked: around each, the cells a pen three cells wide
+// run along both sides of the gap would fill. Nothing else of the drawing changes.
+void close_gaps(Cells& cells, const std::vector<Mark>& marks);
 
 }  // namespace mkpic

@@ -1,4 +1,5 @@
 // colourbook-mkpic: makes a drawing file for the colouring book from a picture.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -37,11 +38,13 @@ are made as bold as the book's own; small gaps close and specks go.
                         darker than the paper, or lighter on a dark picture
   --threshold PERCENT   share of a cell that must be ink to make it line; without it a
                         cell a thin line crosses is line too
-  --stroke CELLS        how bold thin lines are made (default 4; 0 keeps them as traced)
+  --stroke CELLS        how bold thin lines are made (default 4); 0 keeps the lines as
+                        traced, narrow gaps open
   --speck CELLS         line pieces and holes smaller than this are removed (default 4)
   --min-region CELLS    smallest region a child can hit (default 20)
   --preview FILE.png    also write the drawing as the screen shows it, problems marked
-  --verbose             list every place a problem is found, not only the first
+  --verbose             list every place a problem is found, not only the first, and
+                        what the page holds
   --strict              write no drawing when a problem is found
   --force               write a picture that does not look like line art all the same
 Cells are counted from (0, 0) at the top left to (197, 197). The family's folder is
@@ -148,10 +151,6 @@ bool parse(int argc, char** argv, Options& options, bool& help) {
   return true;
 }
 
-std::string percent(double share) {
-  return std::to_string(static_cast<int>(share * 100 + 0.5)) + " %";
-}
-
 // The tracing and its checks; on success `bytes` is the drawing file.
 int make_drawing(const Options& options, std::vector<uint8_t>& bytes, std::string& summary) {
   std::string error;
@@ -171,7 +170,13 @@ int make_drawing(const Options& options, std::vector<uint8_t>& bytes, std::strin
     return kNotWritten;
   }
 
-  const Findings found = check(traced.cells, options.min_region);
+  Findings found = check(traced.cells, options.min_region);
+  const size_t leaks = found.leaks.size();
+  if (leaks > 0 && options.stroke > 0) {
+    close_gaps(traced.cells, found.marks);
+    found = check(traced.cells, options.min_region);
+  }
+  const size_t gaps_closed = leaks - std::min(leaks, found.leaks.size());
   if (!options.preview.empty()) {
     std::vector<uint8_t> png;
     if (!tools::encode_indexed_png(preview(traced.cells, found), png, error) ||
@@ -182,12 +187,11 @@ int make_drawing(const Options& options, std::vector<uint8_t>& bytes, std::strin
   }
   const PageKind kind = judge_page(traced.cells, traced.placed, options.min_region);
   if (!kind.line_art && !options.force) {
-    say(options.input + ": this looks like a photo or a logo, not line art (" +
-        std::to_string(kind.regions) + " regions a child can colour, the largest " +
-        percent(kind.largest_share) + " of the picture, lines " + percent(kind.line_share) +
+    say(options.input + ": this looks like a photo or a logo, not line art (" + describe(kind) +
         "); --force writes it all the same");
     return kNotWritten;
   }
+  if (options.verbose) say("page: " + describe(kind));
   report(found, options.min_region, options.verbose);
   const Encoded encoded = encode_drawing(traced.cells);
   if (encoded.bytes.empty()) {
@@ -206,6 +210,10 @@ int make_drawing(const Options& options, std::vector<uint8_t>& bytes, std::strin
   if (cleaned.widened_by > 0) {
     summary += "; lines " + std::to_string(cleaned.stroke).substr(0, 3) +
                " cells wide made bolder by " + std::to_string(2 * cleaned.widened_by);
+  }
+  if (gaps_closed > 0) {
+    summary += "; " + std::to_string(gaps_closed) +
+               (gaps_closed == 1 ? " narrow gap" : " narrow gaps") + " closed";
   }
   const int specks = cleaned.strokes_removed + cleaned.holes_filled;
   if (specks > 0) summary += "; " + std::to_string(specks) + " specks and pinholes removed";

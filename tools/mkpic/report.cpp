@@ -20,7 +20,17 @@ void report_kind(const List& list, const std::string& summary, Describe describe
   for (const auto& item : list) say("  " + describe(item));
 }
 
+std::string percent(double share) {
+  return std::to_string(static_cast<int>(share * 100 + 0.5)) + " %";
+}
+
 }  // namespace
+
+std::string describe(const PageKind& kind) {
+  return counted(static_cast<size_t>(kind.regions), "region", "regions") +
+         " a child can colour, the largest " + percent(kind.largest_share) +
+         " of the picture, lines " + percent(kind.line_share);
+}
 
 void say(const std::string& line) {
   std::fprintf(stderr, "colourbook-mkpic: %s\n", line.c_str());
