@@ -54,11 +54,11 @@ Run run_binary(const std::vector<std::string>& args, const std::filesystem::path
 Run run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                 const std::filesystem::path& dir = {}, const std::string& standard_input = "");
 
+// The bundled drawings of the build tree (fl1.pic ...), for tests that need real pictures.
+std::filesystem::path bundled_drawings();
+
 // Runs the tool `name` of the build (mkpic, col2png, escp2png) the same way.
 Run run_tool(const std::string& name, const std::vector<std::string>& args,
              const std::filesystem::path& dir = {});
-
-// The bundled drawings of the build tree (fl1.pic ...), for tests that need real pictures.
-std::filesystem::path bundled_drawings();
 
 }  // namespace support

@@ -33,7 +33,7 @@ bool user_folder(std::string& folder, std::string& error) {
   fs::path base = from_environment("XDG_DATA_HOME");
   if (!base.is_absolute()) {
     const fs::path home = from_environment("HOME");
-    if (!home.is_absolute()) {
+    if (home.empty()) {
       error = "cannot find the family's folder: neither XDG_DATA_HOME nor HOME is set";
       return false;
     }
