@@ -133,7 +133,8 @@ bool parse(int argc, char** argv, Options& options, bool& help) {
       const std::string_view value = argv[++i];
       bool known = false;
       if (!parse_valued(arg, value, options, known)) {
-        say(known ? "bad value for " + std::string(arg) + ": " + std::string(value)
+        const std::string codes = arg == "--slot" ? " (a picture code, 1 to 9 or A to U)" : "";
+        say(known ? "bad value for " + std::string(arg) + ": " + std::string(value) + codes
                   : "unknown option " + std::string(arg));
         return false;
       }
@@ -143,9 +144,12 @@ bool parse(int argc, char** argv, Options& options, bool& help) {
     if (files == 1) options.output = arg;
     ++files;
   }
-  if (files != (options.slot != 0 ? 1 : 2)) {
-    say(options.slot != 0 ? "--slot takes the picture alone: the drawing's name comes from the code"
-                          : "needs a picture and a drawing file name (--help tells more)");
+  const int wanted = options.slot != 0 ? 1 : 2;
+  if (files != wanted) {
+    say(files > wanted && options.slot != 0
+            ? "--slot takes the picture alone: the drawing's name comes from the code"
+            : "needs a picture and a drawing file name, or --slot CODE and a picture (--help "
+              "tells more)");
     return false;
   }
   return true;
