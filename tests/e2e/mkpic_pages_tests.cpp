@@ -258,6 +258,14 @@ TEST(MkpicSlot, WritesThePageForItsCodeInTheFamilysFolderKeepingTheOldOne) {
   EXPECT_EQ(read_bytes(folder / "fl12.pic.bak"), first);
   EXPECT_NE(read_bytes(folder / "fl12.pic"), first);
 
+  // The book offers it under picture code C: the middle wall at cell (99, 46), a room at
+  // (59, 46), each cell 2 x 2 pixels inside the frame.
+  const support::Run shown =
+      support::run_book("type n\ntype C\ntype y\n", {"--drawings", folder.string()});
+  ASSERT_FALSE(shown.screen.empty()) << shown.err;
+  EXPECT_EQ(shown.screen.at(1 + 2 * 99, 1 + 2 * 46), 3);
+  EXPECT_EQ(shown.screen.at(1 + 2 * 59, 1 + 2 * 46), 0);
+
   // Without XDG_DATA_HOME (or with a relative one) the folder is under HOME.
   must(run_with_env({"XDG_DATA_HOME=data", "HOME=" + (dir.path / "home").string()},
                     {"--slot", "9", "rooms.svg"}, dir.path));
