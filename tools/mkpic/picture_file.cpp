@@ -135,7 +135,6 @@ void on_size(GdkPixbufLoader* loader, int width, int height, gpointer data) {
       pixels > sizing->bytes * kMostPixelsPerByte) {
     sizing->refused = true;
     gdk_pixbuf_loader_set_size(loader, 0, 0);  // the loaders' sign to allocate nothing
-    return;
   }
 }
 
@@ -198,7 +197,8 @@ bool decode_raster(std::span<const uint8_t> first, Rest rest, const std::string&
         std::to_string(sizing.height) + " pixels, " +
         (pixels > kMostDeclaredPixels
              ? "more than the " + std::to_string(kMostDeclaredPixels >> 20) + " million it takes"
-             : "more than a file of " + std::to_string(total) + " bytes can hold: it is damaged");
+             : "more than a file of " + std::to_string(sizing.bytes) +
+                   " bytes can hold: it is damaged");
     return false;
   }
   if (!written || !closed) {

@@ -90,7 +90,7 @@ class InkMeter {
     const size_t count = static_cast<size_t>(picture.width) * picture.height;
     for (size_t p = 0; p < count; ++p) {
       const auto v = on_paper(&picture.rgba[p * 4]);
-      for (int c = 0; c < 3; ++c) ++histogram[c][static_cast<size_t>(std::lround(v[c]))];
+      for (int c = 0; c < 3; ++c) ++histogram[c][static_cast<size_t>(v[c] + 0.5)];
     }
     for (int c = 0; c < 3; ++c) {
       size_t seen = 0;
@@ -115,7 +115,7 @@ double line_tone(const tools::RgbaImage& picture, const InkMeter& meter) {
   for (size_t p = 0; p < count; ++p) {
     const double ink = meter(&picture.rgba[p * 4]);
     if (ink < kFaintest) continue;
-    ++histogram[static_cast<size_t>(std::lround(ink * 255))];
+    ++histogram[static_cast<size_t>(ink * 255 + 0.5)];
     ++inked;
   }
   if (inked == 0) return 1;
