@@ -7,8 +7,8 @@ BENCH_BUILD := build-bench
 PREFIX ?= /usr/local
 
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev \
-	libgmock-dev console-setup-linux librsvg2-bin xvfb xdotool x11-utils \
-	imagemagick x11-xkb-utils python3 libpaper-dev libcups2-dev libcairo2-dev \
+	libgmock-dev libgdk-pixbuf-2.0-dev librsvg2-dev console-setup-linux librsvg2-bin xvfb xdotool \
+	x11-utils imagemagick x11-xkb-utils python3 libpaper-dev libcups2-dev libcairo2-dev \
 	cups cups-client printer-driver-cups-pdf poppler-utils
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
 
