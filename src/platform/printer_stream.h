@@ -42,14 +42,9 @@ class PrinterStream {
   static constexpr std::chrono::milliseconds kFinishLimit{2000};
 
  private:
-  void begin_dump();
-
   std::unique_ptr<Printer> printer_;
   bool failed_ = false;
   bool in_dump_ = false;
-  // SIGPIPE is held back during a dump; these say what to undo at its end.
-  bool sigpipe_was_blocked_ = false;
-  bool sigpipe_was_pending_ = false;
 };
 
 }  // namespace platform

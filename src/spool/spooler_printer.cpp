@@ -1,5 +1,8 @@
 #include "spool/spooler_printer.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 
 #include "spool/cups_queue.h"
@@ -81,6 +84,11 @@ void SpoolerPrinter::finish(std::chrono::milliseconds limit) {
 }
 
 void SpoolerPrinter::work() {
+  // A spooler that goes away makes a failed write here, never a signal.
+  sigset_t pipe_set;
+  sigemptyset(&pipe_set);
+  sigaddset(&pipe_set, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_set, nullptr);
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return cancel_ != 0 || !waiting_.empty(); });
