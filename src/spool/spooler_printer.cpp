@@ -62,12 +62,18 @@ bool SpoolerPrinter::take(std::span<const uint8_t> group) {
 
 void SpoolerPrinter::end_dump() {
   if (current_lost_ || current_.bytes.empty()) return;
+  bool queued = false;
   {
     std::lock_guard lock(mutex_);
-    if (waiting_.size() >= kMostWaiting) return;
-    waiting_.push_back(std::move(current_));
+    queued = waiting_.size() < kMostWaiting;
+    if (queued) waiting_.push_back(std::move(current_));
   }
   current_ = {};
+  if (!queued) {
+    complain_("printout lost: " + std::to_string(kMostWaiting) +
+              " printouts are still waiting for the spooler");
+    return;
+  }
   changed_.notify_all();
 }
 

@@ -156,8 +156,9 @@ TEST(PrintKey, SpoolerThatIsNotThereLosesTheDumpWithOneLine) {
   EXPECT_TRUE(p.bytes.empty());
 }
 
-// A scheduler that takes the connection and never answers: the book goes on, and at the end
-// gives the printout its two seconds and says in one line that it was not taken.
+// A scheduler that takes the connection and never answers, while a child presses F9 ten
+// times: the book goes on, and at the end gives the printouts their two seconds and says in
+// one line that they were not taken.
 TEST(PrintKey, SpoolerThatNeverAnswersNeverHoldsTheBook) {
   support::TempDir dir;
   const std::string socket_path = (dir.path / "silent.sock").string();
@@ -169,13 +170,15 @@ TEST(PrintKey, SpoolerThatNeverAnswersNeverHoldsTheBook) {
   ASSERT_EQ(listen(listener, 8), 0);
   setenv("CUPS_SERVER", socket_path.c_str(), 1);
   const Printed p =
-      print_run(kLayouts[0], kKeyboardStart + "key F9\nkey F10\n", {"--printer", "lp"});
+      print_run(kLayouts[0], kKeyboardStart + "key F9 10\nkey F10\n", {"--printer", "lp"});
   unsetenv("CUPS_SERVER");
   close(listener);
   const Printed good = print_run(kLayouts[0], kKeyboardStart + "key F9\nkey F10\n");
   EXPECT_EQ(p.run.exit_code, 3);
+  // One printout under way, eight waiting, the tenth lost at once.
   EXPECT_EQ(p.run.err,
-            "colourbook: printer lp: 1 printout was not taken by the spooler before the end\n");
+            "colourbook: printout lost: 8 printouts are still waiting for the spooler\n"
+            "colourbook: printer lp: 9 printouts were not taken by the spooler before the end\n");
   EXPECT_EQ(p.saved, good.saved);
 }
 
