@@ -28,7 +28,9 @@ void HeadlessHost::poll(platform::Wait) {
         }
         continue;
       case ScriptLine::Kind::keys:
-        for (const uint8_t ch : line.keys) pc_->keyboard.push(ch);
+        for (int i = 0; i < line.count; ++i) {
+          for (const uint8_t ch : line.keys) pc_->keyboard.push(ch);
+        }
         return;
       case ScriptLine::Kind::idle:
         idle_left_ = line.count - 1;
