@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const fs::path path = fs::absolute(argv[i]);
     std::error_code ec;
+    if (!fs::exists(path, ec)) continue;
     if (!fs::is_directory(path, ec)) {
       good = replay(path) && good;
       ++replayed;
