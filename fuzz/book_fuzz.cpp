@@ -65,10 +65,9 @@ void tame(host::Script& script) {
 void run_on(platform::Adapter adapter, const host::Script& script) {
   host::HeadlessHost host(script);
   platform::Pc pc(adapter, host, "printer.prn");
-  host.attach(pc);
   try {
     flow::run(pc);
-  } catch (const platform::HostStop&) {
+  } catch (const platform::Exit&) {
   }
   // However the run ended, a save left no temporary file beside the picture.
   for (const auto& entry : fs::directory_iterator("."))

@@ -75,9 +75,10 @@ std::string read_script_text(const std::string& input, std::string& text) {
 
 int run_program(platform::Pc& pc) {
   try {
-    return flow::run(pc);
-  } catch (const platform::HostStop& stop) {
-    return stop.exit_code;
+    flow::run(pc);
+    return 0;
+  } catch (const platform::Exit& exit) {
+    return exit.code;
   } catch (const std::exception& failure) {
     complain(std::string("internal error: ") + failure.what());
     return kInternalError;
@@ -106,7 +107,7 @@ int run_host(int argc, char** argv) {
 
   std::unique_ptr<host::HeadlessHost> headless;
   std::unique_ptr<host::WindowHost> window;
-  platform::Console* console = nullptr;
+  platform::Host* host = nullptr;
   if (options.headless) {
     std::string text;
     if (const std::string error = read_script_text(options.input, text); !error.empty()) {
@@ -119,10 +120,10 @@ int run_host(int argc, char** argv) {
       return host::kUsageError;
     }
     headless = std::make_unique<host::HeadlessHost>(std::move(script));
-    console = headless.get();
+    host = headless.get();
   } else {
     window = std::make_unique<host::WindowHost>(options.scale, options.fullscreen);
-    console = window.get();
+    host = window.get();
   }
 
   host::TextTrace trace;
@@ -133,10 +134,8 @@ int run_host(int argc, char** argv) {
     }
   }
 
-  platform::Pc pc(options.display, *console, options.printer);
+  platform::Pc pc(options.display, *host, options.printer);
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
-  if (headless) headless->attach(pc);
-  if (window) window->attach(pc);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
 
   int code = run_program(pc);
@@ -148,7 +147,7 @@ int run_host(int argc, char** argv) {
     code = host::kHostWriteFailed;
   }
   if (!options.screenshot.empty()) {
-    if (const std::string error = host::write_screenshot(options.screenshot, pc.graphics);
+    if (const std::string error = host::write_screenshot(options.screenshot, pc.graphics.screen());
         !error.empty()) {
       complain("cannot write screenshot " + options.screenshot + ": " + error +
                " (the program's exit code was " + std::to_string(code) + ")");

@@ -11,14 +11,14 @@ namespace flow {
 
 using platform::Key;
 
-// Ends the program with this exit code: thrown wherever the program must stop and caught
-// once at the top of the run, so every way out releases the devices.
-struct ProgramExit {
-  int code;
-};
+// Ends the program with this exit code, wherever it must stop.
 [[noreturn]] inline void end_program(int code) {
-  throw ProgramExit{code};
+  throw platform::Exit{code};
 }
+
+// After a step of a pass of the main loop: the pass goes on, or it ends there and the next
+// one starts (Esc and a no to the finish question, a picture that cannot be read).
+enum class Pass { goes_on, ends };
 
 inline bool is_yes(Key answer) {
   return answer == 'Y' || answer == 'y';
@@ -36,6 +36,16 @@ inline constexpr int16_t EV_MOU_MOVE = 1, EV_LEFT_PRESS = 2, EV_LEFT_REL = 4, EV
 inline constexpr uint16_t kPencilCode = 99;
 inline constexpr int kLogWords = 8008;
 inline constexpr int kFileBuffer = 12000;
+
+// What the buttons' current presses have done. A held button repeats its action on every
+// pass of the mouse loop; a repeat on what the same press already did is skipped, since a
+// fill started inside its own pattern would take the pattern for the region's outline.
+struct Presses {
+  bool left_held = false;
+  platform::PixelSet left_painted;  // what this left press's fills painted, and their points
+  bool right_held = false;
+  uint16_t dot_x = 0, dot_y = 0;  // this right press's last dot
+};
 
 // Everything the program remembers during one run, under the names every procedure uses.
 // Arrays are indexed from 1, as the procedures count; element 0 is unused.
@@ -82,6 +92,7 @@ struct State {
   int16_t MOUEVENT = 0;
   uint16_t MOUX = 0, MOUY = 0, GRX = 0, GRY = 0;
   uint8_t HANDBUSY = 0;
+  Presses presses;
 };
 
 // One run of the program: its devices and its state.
@@ -97,8 +108,8 @@ struct Book {
   State st;
 };
 
-// The main program: runs until the finish question is answered yes or a failure ends it;
-// returns the exit code.
-int run(platform::Pc& pc);
+// The main program: runs until the finish question is answered yes or a failure ends it,
+// which throws platform::Exit with the exit code.
+void run(platform::Pc& pc);
 
 }  // namespace flow

@@ -319,7 +319,7 @@ TEST_F(MouseEditing, BothButtonsHeldFillFirstThenDot) {
 // The editing loop itself, fed by a script, on the picture of the fixture.
 class MouseLoop : public MouseEditing {
  protected:
-  flow::PictureEnd edit(const Layout& l, const std::string& script) {
+  flow::Pass edit(const Layout& l, const std::string& script) {
     flow::Book& b = open(l, script);
     b.st.FIELD = flow::kFocusMouse;
     b.st.ANSWER = ' ';
@@ -333,13 +333,14 @@ class MouseLoop : public MouseEditing {
   }
 };
 
-TEST_F(MouseLoop, HeldLeftButtonFillsOncePerPollEachRecorded) {
+TEST_F(MouseLoop, HeldLeftButtonFillsOncePerPressEachPressRecorded) {
   for (const Layout& l : kLayouts) {
     SCOPED_TRACE(l.name);
+    // The first press stays down over four passes, the second over one.
     edit(l,
          "mouse move 100 99\nmouse down left\nidle 3\nmouse up left\nidle 2\n"
          "mouse down left\nmouse up left\nkey F10\n");
-    EXPECT_EQ(logged_points(), std::vector<Point>(5, Point{50, 50}));
+    EXPECT_EQ(logged_points(), std::vector<Point>(2, Point{50, 50}));
   }
 }
 
@@ -359,9 +360,21 @@ TEST_F(MouseLoop, HeldRightButtonLeavesADotAtEveryReportedPlace) {
   }
 }
 
+TEST_F(MouseLoop, HeldRightButtonDotsOnlyWhereItMovedTo) {
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.name);
+    // Standing still is one dot; back to an earlier place is a new one.
+    edit(l,
+         "mouse move 20 19\nmouse down right\nidle 4\nmouse move 24 19\nidle 2\n"
+         "mouse move 20 19\nidle 2\nmouse up right\nmouse down right\nmouse up right\n"
+         "key F10\n");
+    EXPECT_EQ(logged_points(), (std::vector<Point>{{10, 10}, {12, 10}, {10, 10}, {10, 10}}));
+  }
+}
+
 TEST_F(MouseLoop, KeysAreServedBeforeAnyButtonIsPressed) {
   // No mouse event at all: the keys still act, and F10 ends the picture.
-  EXPECT_EQ(edit(kVga, "key F9\nkey Right\nkey F10\n"), flow::PictureEnd::save);
+  EXPECT_EQ(edit(kVga, "key F9\nkey Right\nkey F10\n"), flow::Pass::goes_on);
   EXPECT_TRUE(std::filesystem::exists(tb_->printer_file()));
   EXPECT_EQ(tb_->book.st.FIELD, flow::kFocusMouse);
 }
@@ -376,7 +389,7 @@ TEST_F(MouseLoop, ButtonHeldAcrossAKeyIsIgnoredUntilPressedAgain) {
 TEST_F(MouseLoop, EscAndANoLeaveNoCallBackInstalled) {
   for (const Layout& l : kLayouts) {
     SCOPED_TRACE(l.name);
-    EXPECT_EQ(edit(l, "mouse move 100 99\nkey Esc\ntype n\n"), flow::PictureEnd::abandon);
+    EXPECT_EQ(edit(l, "mouse move 100 99\nkey Esc\ntype n\n"), flow::Pass::ends);
     EXPECT_FALSE(tb_->pc.mouse.handler_installed());
     EXPECT_FALSE(tb_->pc.mouse.pointer_visible());
   }
