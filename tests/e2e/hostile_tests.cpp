@@ -139,6 +139,22 @@ const std::vector<Case>& cases() {
          EXPECT_TRUE(temporaries(d).empty());
          EXPECT_TRUE(temporaries(d / "kept").empty());
        }},
+      {"saving through a link to a file not there yet makes that file",
+       [](const fs::path& d, const fs::path&) {
+         fs::create_directory(d / "kept");
+         fs::create_symlink("kept/new.col", d / "fl1.col");
+       },
+       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
+       [](const fs::path& d, const Run&) {
+         EXPECT_TRUE(fs::is_symlink(d / "fl1.col"));
+         EXPECT_EQ(fs::file_size(d / "kept/new.col") % 7920, 0u);
+       }},
+      {"saving through links that go round in a loop ends with 1",
+       [](const fs::path& d, const fs::path&) {
+         fs::create_symlink("other.col", d / "fl1.col");
+         fs::create_symlink("fl1.col", d / "other.col");
+       },
+       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 1, nullptr},
       {"saving through a link to /dev/full shows the disk-full text and ends with 2",
        [](const fs::path& d, const fs::path&) { fs::create_symlink("/dev/full", d / "fl1.col"); },
        [](const fs::path& d, const fs::path&) { return book_saving(d); }, 2,
