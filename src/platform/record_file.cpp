@@ -58,12 +58,6 @@ uint16_t open_regular(const std::string& path, int& fd) {
   return code;
 }
 
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 RecordFile::RecordFile(const Files& files, std::string name, size_t record_size)

@@ -15,12 +15,6 @@ constexpr int kMostLinks = 40;  // as the kernel's own limit on a path's links
 constexpr std::string_view kTag = ".cb-";
 constexpr size_t kRandomPart = 6;  // mkstemp's XXXXXX
 
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string base_of(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -51,6 +45,12 @@ bool process_gone(pid_t pid) {
 }
 
 }  // namespace
+
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 std::string resolve_save_target(const std::string& name) {
   std::string path = name;

@@ -2,7 +2,11 @@
 
 #include <string>
 
+// How RecordFile finds and tidies the place a save goes to; nothing else calls these.
 namespace platform {
+
+// The folder a path lies in: "." for a bare name.
+std::string folder_of(const std::string& path);
 
 // Where a save through `name` really lands: a symbolic link is followed to the file it
 // names (which need not exist yet), so the new file replaces that one in its own folder.
