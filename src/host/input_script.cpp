@@ -42,10 +42,14 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// No event has more than four words; a fifth is kept only to tell that there are too many,
+// so a long line of words costs no more than a short one.
+constexpr size_t kMostWords = 5;
+
 std::vector<std::string_view> split_words(std::string_view text) {
   std::vector<std::string_view> words;
   size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && words.size() < kMostWords) {
     while (i < text.size() && is_blank(text[i])) ++i;
     const size_t start = i;
     while (i < text.size() && !is_blank(text[i])) ++i;

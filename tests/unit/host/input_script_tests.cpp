@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"mouse move 10", "mouse move X Y"},
                     BadCase{"mouse move -1 5", "mouse move X Y"},
                     BadCase{"mouse move 1 2 3", "mouse move X Y"},
+                    BadCase{"mouse move 1 2 3 4 5 6 7 8", "mouse move X Y"},
                     BadCase{"mouse down middle", "mouse down left|right"},
                     BadCase{"mouse up", "mouse up left|right"}, BadCase{"idle", "idle N"},
                     BadCase{"idle 0", "idle N"}, BadCase{"idle many", "idle N"},
