@@ -73,4 +73,8 @@ std::string trace_line(int x, int y, int size, int colour, std::string_view text
 // The bundled drawings of the build tree (fl1.pic ...), for tests that need real pictures.
 std::filesystem::path bundled_drawings();
 
+// Runs the tool `name` of the build (mkpic, col2png, escp2png) the same way.
+Run run_tool(const std::string& name, const std::vector<std::string>& args,
+             const std::filesystem::path& dir = {});
+
 }  // namespace support
