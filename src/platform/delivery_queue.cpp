@@ -81,6 +81,7 @@ struct DeliveryQueue::Shared {
   std::deque<Job> waiting;
   bool busy = false;
   bool stopping = false;
+  bool started = false;
 
   void work() {
     // A reader that goes away makes a failed write here, never a signal.
@@ -109,9 +110,7 @@ struct DeliveryQueue::Shared {
   }
 };
 
-DeliveryQueue::DeliveryQueue() : shared_(std::make_shared<Shared>()) {
-  std::thread([shared = shared_] { shared->work(); }).detach();
-}
+DeliveryQueue::DeliveryQueue() : shared_(std::make_shared<Shared>()) {}
 
 DeliveryQueue::~DeliveryQueue() {
   std::lock_guard lock(shared_->mutex);
@@ -126,6 +125,9 @@ bool DeliveryQueue::push(Job job) {
   {
     std::lock_guard lock(shared_->mutex);
     if (shared_->waiting.size() < kMostWaiting) {
+      // The thread starts with the first dump: a book that never prints never has one.
+      if (!shared_->started) std::thread([shared = shared_] { shared->work(); }).detach();
+      shared_->started = true;
       shared_->waiting.push_back(std::move(job));
       shared_->changed.notify_all();
       return true;
