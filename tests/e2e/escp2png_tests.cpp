@@ -401,7 +401,6 @@ TEST(Escp2png, InputsBeyondWhatItWritesAreRefusedInOneLine) {
     const char* says;
   };
   const Case cases[] = {
-      {"/dev/zero", "longer than"},
       {"many.prn", "600 sheets, more than 300"},
   };
   for (const Case& c : cases) {

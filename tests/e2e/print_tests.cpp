@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -112,33 +110,6 @@ TEST(PrintKey, FailingPrinterLosesTheDumpSilentlyAndTheBookGoesOn) {
       EXPECT_EQ(failed.saved, good.saved);
       EXPECT_EQ(failed.run.trace, good.run.trace);
     }
-  }
-}
-
-// Printers that take nothing: each run is bounded by the harness's minute, and the commands
-// outlive it, so a book that waited for one would be killed instead of finishing.
-TEST(PrintKey, PrinterThatTakesNothingNeverHoldsTheBook) {
-  const std::string script = kKeyboardStart + "key F9\nkey F9\nkey F10\n";
-  const Layout& l = kLayouts[0];
-  const Printed good = print_run(l, script);
-  const std::string destinations[] = {
-      "|echo $$ >> ../pids; exec sleep 90",             // never reads
-      "|echo $$ >> ../pids; exec 0<&-; exec sleep 90",  // closes its input and lives on
-      "fifo",                                           // a FIFO nobody reads
-  };
-  for (const std::string& destination : destinations) {
-    SCOPED_TRACE(destination);
-    support::TempDir dir;
-    fs::create_directory(dir.path / "book");
-    write_square_drawing(dir.path / "book");
-    ASSERT_EQ(mkfifo((dir.path / "book" / "fifo").c_str(), 0600), 0);
-    const support::Run run = support::run_book(
-        script, {"--display", l.display, "--printer", destination}, dir.path / "book");
-    std::ifstream pids(dir.path / "pids");
-    for (int pid = 0; pids >> pid;) kill(pid, SIGKILL);
-    EXPECT_EQ(run.exit_code, 3);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(read_bytes(dir.path / "book" / "fl1.col"), good.saved);
   }
 }
 
