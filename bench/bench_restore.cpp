@@ -13,9 +13,9 @@
 #include "colouring/region_fill.h"
 #include "dense_drawing.h"
 #include "files/line_drawing.h"
-#include "flow/book.h"
 #include "host/headless_host.h"
 #include "platform/pc.h"
+#include "state/book.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ struct Scene {
         host(host::Script{}),
         pc(platform::Adapter::vga, host, dir + "/lpt"),
         b(pc) {
-    flow::State& st = b.st;
+    state::State& st = b.st;
     b.gr.DETECTGRAPH(st.GD, st.GM);
     b.gr.INITGRAPH(st.GD, st.GM, "");
     b.gr.SETTEXTSTYLE(0, 0, 1);
@@ -94,13 +94,13 @@ struct Scene {
   std::string dir;
   host::HeadlessHost host;
   platform::Pc pc;
-  flow::Book b;
+  state::Book b;
   std::vector<uint8_t> base;
 };
 
 void BM_RestoreFullLog(benchmark::State& state) {
   Scene scene(true);
-  flow::State& st = scene.b.st;
+  state::State& st = scene.b.st;
   const int16_t full = st.ISAVE;
   for (auto _ : state) {
     st.ISAVE = full;
@@ -128,7 +128,7 @@ void BM_OpenCvSameFills(benchmark::State& state) {
   };
   // Both ways must give the same picture, or the comparison means nothing.
   Scene replayed(true);
-  flow::State& st = replayed.b.st;
+  state::State& st = replayed.b.st;
   colouring::TRESPIC(replayed.b);
   run_fills();
   const auto ours = replayed.b.gr.pixels();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/book.h"
+#include "flow/main_loop.h"
 #include "host/command_line.h"
 #include "host/headless_host.h"
 #include "host/input_script.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "flow/main_loop.h"
+#include "files/file_error.h"
 #include "platform/record_file.h"
 
 namespace files {
@@ -11,37 +11,37 @@ namespace {
 
 constexpr size_t kRecord = 128;
 // The most whole records the buffer holds; a longer file is decoded up to there.
-constexpr int32_t kMaxRecords = flow::kFileBuffer / kRecord;
+constexpr int32_t kMaxRecords = state::kFileBuffer / kRecord;
 
 // Reads the whole drawing into VAREA. False when the file cannot be opened (reported);
 // a failure after that ends the program with its I/O code.
-bool read_drawing(flow::Book& b) {
-  flow::State& st = b.st;
+bool read_drawing(state::Book& b) {
+  state::State& st = b.st;
   platform::RecordFile file(b.files, st.FLNAMEPIC, kRecord);
   if (file.reset() != platform::io::kOk) {
     st.ERR1 = platform::io::kFileNotFound;
-    flow::ERROR(b, platform::io::kFileNotFound);
+    files::ERROR(b, platform::io::kFileNotFound);
     return false;
   }
   int32_t records = 0;
   if (const uint16_t code = file.file_size(records); code != platform::io::kOk) {
-    flow::end_program(code);
+    state::end_program(code);
   }
   size_t done = 0;
-  const std::span<uint8_t> buffer(st.VAREA.data() + 1, flow::kFileBuffer);
+  const std::span<uint8_t> buffer(st.VAREA.data() + 1, state::kFileBuffer);
   const auto wanted = static_cast<size_t>(std::min(records, kMaxRecords));
   if (const uint16_t code = file.block_read(buffer, wanted, done); code != platform::io::kOk) {
-    flow::end_program(code);
+    state::end_program(code);
   }
   st.NMBREC = static_cast<int16_t>(done);
   st.NMBBYTE = static_cast<int16_t>(done * kRecord);
-  if (const uint16_t code = file.close(); code != platform::io::kOk) flow::end_program(code);
+  if (const uint16_t code = file.close(); code != platform::io::kOk) state::end_program(code);
   return true;
 }
 
 // One piece of a run on the current row. The VGA draws cells of 2 x 2 pixels and leaves
 // colour 0 to the cleared area; the CGA draws every run.
-void draw_piece(flow::Book& b, int colour, int x1, int x2) {
+void draw_piece(state::Book& b, int colour, int x1, int x2) {
   const int y = b.st.Y;
   if (b.st.GD == platform::kVgaDriver) {
     if (colour != 0) b.gr.RECTANGLE(x1, y, x2, y + 1);
@@ -50,8 +50,8 @@ void draw_piece(flow::Book& b, int colour, int x1, int x2) {
   }
 }
 
-void decode(flow::Book& b) {
-  flow::State& st = b.st;
+void decode(state::Book& b) {
+  state::State& st = b.st;
   st.X = 1;
   st.Y = 1;
   b.gr.SETLINESTYLE(0, 0, 1);
@@ -80,8 +80,8 @@ void decode(flow::Book& b) {
 
 // The frame takes the colour of the rightmost line on the middle row; it is what stops a
 // fill's scan at the right edge, so it is never left at 0.
-void draw_frame(flow::Book& b) {
-  flow::State& st = b.st;
+void draw_frame(state::Book& b) {
+  state::State& st = b.st;
   auto& gr = b.gr;
   const int middle = gr.GETMAXY() / 2;
   for (st.I = 1; st.I <= gr.GETMAXX(); ++st.I) {
@@ -94,7 +94,7 @@ void draw_frame(flow::Book& b) {
 
 }  // namespace
 
-void PICTURE(flow::Book& b) {
+void PICTURE(state::Book& b) {
   if (!read_drawing(b)) return;
   decode(b);
   draw_frame(b);

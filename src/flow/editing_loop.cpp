@@ -30,7 +30,7 @@ bool is_one_of(Key key, std::initializer_list<Key> ending) {
 
 Pass finish_question(Book& b) {
   EXIT1(b);
-  if (is_yes(b.st.WORKBYTE)) program_end(b);
+  if (state::is_yes(b.st.WORKBYTE)) program_end(b);
   return Pass::ends;
 }
 
@@ -57,7 +57,7 @@ Pass colour_branch(Book& b) {
   if (st.ANSWER == keys::kF1) ui::HELP(b);
   if (st.ANSWER == keys::kF9) print_picture(b);
   if (st.ANSWER == keys::kRight) ui::arrow_to_pattern_menu(b);
-  if (st.ANSWER == keys::kF2) st.FIELD = kFocusPicture;
+  if (st.ANSWER == keys::kF2) st.FIELD = state::kFocusPicture;
   if (st.ANSWER == keys::kEnter) ui::select_colour(b);
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
@@ -73,7 +73,7 @@ Pass pattern_branch(Book& b) {
   if (st.ANSWER == keys::kF1) ui::HELP(b);
   if (st.ANSWER == keys::kF9) print_picture(b);
   if (st.ANSWER == keys::kLeft) ui::arrow_to_colour_menu(b);
-  if (st.ANSWER == keys::kF2) st.FIELD = kFocusPicture;
+  if (st.ANSWER == keys::kF2) st.FIELD = state::kFocusPicture;
   if (st.ANSWER == keys::kEnter) ui::select_pattern(b);
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
@@ -129,7 +129,7 @@ Pass picture_branch(Book& b, PictureFocus& focus) {
 
 Pass mouse_branch(Book& b) {
   State& st = b.st;
-  mouse::MOUISETEVENTHANDLER(b, EV_MOU_ALL, mouse::ASMHAND);
+  mouse::MOUISETEVENTHANDLER(b, state::EV_MOU_ALL, mouse::ASMHAND);
   mouse::MOUSHOWMOUSE(b);
   st.MOUEVENT = 0;
   while (!b.kb.KEYPRESSED()) mouse::mouse_pass(b);
@@ -156,13 +156,13 @@ Pass run_editing_loop(Book& b) {
   while (st.ANSWER != keys::kF10) {
     Pass outcome = Pass::goes_on;
     switch (st.FIELD) {
-      case kFocusColours:
+      case state::kFocusColours:
         outcome = colour_branch(b);
         break;
-      case kFocusPatterns:
+      case state::kFocusPatterns:
         outcome = pattern_branch(b);
         break;
-      case kFocusPicture:
+      case state::kFocusPicture:
         outcome = picture_branch(b, picture);
         break;
       default:

@@ -59,7 +59,7 @@ Pass ask_new_picture(Book& b) {
   st.WORKBYTE = b.kb.READKEY();
   if (st.WORKBYTE == platform::keys::kEsc) {
     EXIT1(b);
-    if (is_yes(st.WORKBYTE)) program_end(b);
+    if (state::is_yes(st.WORKBYTE)) program_end(b);
     return Pass::ends;
   }
   if (st.WORKBYTE != platform::keys::kEnter) {
@@ -109,7 +109,7 @@ void pass(Book& b) {
   st.FLNAMEPIC = "fl" + st.FLNM + ".pic";
   st.FLNAMECOL = "fl" + st.FLNM + ".col";
   prepare_layout(b);
-  if (is_yes(st.NEWPIC)) {
+  if (state::is_yes(st.NEWPIC)) {
     files::PICTURE(b);
   } else {
     files::VESPRINTURE(b);
@@ -118,7 +118,7 @@ void pass(Book& b) {
   ui::menu_setup(b);
   st.ANSWER = ' ';
   if (run_editing_loop(b) == Pass::ends) return;
-  if (st.FIELD == kFocusMouse) mouse::MOUSEEND(b);
+  if (st.FIELD == state::kFocusMouse) mouse::MOUSEEND(b);
   files::WRITECOLPIC(b);
   gr.CLEARDEVICE();
 }
@@ -132,16 +132,9 @@ void GRMODE(Book& b) {
   // The CGA is detected in its two-colour mode; the book uses the four-colour one.
   if (st.GM == 4) st.GM = 0;
   gr.INITGRAPH(st.GD, st.GM, "");
-  if (gr.GRAPHRESULT() != 0) end_program(1);
+  if (gr.GRAPHRESULT() != 0) state::end_program(1);
   gr.SETTEXTSTYLE(0, 0, 1);
   st.CL = static_cast<int16_t>(gr.GETMAXCOLOR());
-}
-
-void ERROR(Book& b, int16_t code) {
-  b.gr.SETCOLOR(b.st.CL);
-  if (code == platform::io::kFileNotFound) b.gr.OUTTEXTXY(10, 100, ui::texts::kFileNotFound);
-  if (code == platform::io::kDiskFull) b.gr.OUTTEXTXY(10, 10, ui::texts::kNoRoom);
-  b.st.ERR = true;
 }
 
 void EXIT1(Book& b) {
@@ -157,7 +150,7 @@ void program_end(Book& b) {
   b.st.EOJ = true;
   b.gr.RESTORECRTMODE();
   b.gr.CLOSEGRAPH();
-  end_program(0);
+  state::end_program(0);
 }
 
 void main_loop(Book& b) {

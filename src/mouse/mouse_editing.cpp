@@ -7,8 +7,8 @@
 namespace mouse {
 namespace {
 
-using flow::Book;
-using flow::State;
+using state::Book;
+using state::State;
 
 bool vga_layout(const State& st) {
   return st.GD == platform::kVgaDriver;
@@ -62,14 +62,14 @@ void mouse_dot(Book& b) {
 // keyboard working.
 void mouse_pass(Book& b) {
   State& st = b.st;
-  if ((st.MOUEVENT & flow::EV_LEFT_PRESS) != 0) {
+  if ((st.MOUEVENT & state::EV_LEFT_PRESS) != 0) {
     take_point(st);
     if (in_picture(st)) colouring::MOUPICTURE(b);
     // The fill has moved GRX to its stop pixel; the column tests look at that value.
-    if (in_column(st, flow::XCOLMIN, flow::XCOLMAX)) MOUCOLOR(b);
-    if (in_column(st, flow::XSTYLMIN, flow::XSTYLMAX)) MOUSTYLE(b);
+    if (in_column(st, state::XCOLMIN, state::XCOLMAX)) MOUCOLOR(b);
+    if (in_column(st, state::XSTYLMIN, state::XSTYLMAX)) MOUSTYLE(b);
   }
-  if ((st.MOUEVENT & flow::EV_RIGHT_PRESS) != 0) {
+  if ((st.MOUEVENT & state::EV_RIGHT_PRESS) != 0) {
     take_point(st);
     if (in_picture(st)) mouse_dot(b);
   }

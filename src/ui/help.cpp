@@ -16,20 +16,20 @@ constexpr int kBottom = 150;
 // screen's right edge.
 constexpr int kCgaHintX = 230;
 
-std::span<const std::string_view> help_lines(const flow::State& st) {
-  if (st.FIELD == flow::kFocusMouse) return texts::kMouseHelp;
+std::span<const std::string_view> help_lines(const state::State& st) {
+  if (st.FIELD == state::kFocusMouse) return texts::kMouseHelp;
   return texts::kKeyboardHelp;
 }
 
 }  // namespace
 
-void DHELP(flow::Book& b) {
-  const flow::State& st = b.st;
+void DHELP(state::Book& b) {
+  const state::State& st = b.st;
   auto& gr = b.gr;
-  const bool keyboard = st.FIELD != flow::kFocusMouse;
+  const bool keyboard = st.FIELD != state::kFocusMouse;
   if (st.GD == platform::kVgaDriver) {
     const int x = st.M * 65 + st.BORDER;
-    gr.RECTANGLE(st.M * flow::XSTYLMIN + st.BORDER, st.M * 170, gr.GETMAXX(), st.BORDER);
+    gr.RECTANGLE(st.M * state::XSTYLMIN + st.BORDER, st.M * 170, gr.GETMAXX(), st.BORDER);
     gr.MOVETO(x, st.M * 170 + 2);
     gr.OUTTEXT(texts::kHintHelpVga);
     gr.OUTTEXTXY(x, st.M * 180, texts::kHintExitVga);
@@ -41,8 +41,8 @@ void DHELP(flow::Book& b) {
   }
 }
 
-void HELP(flow::Book& b) {
-  flow::State& st = b.st;
+void HELP(state::Book& b) {
+  state::State& st = b.st;
   auto& gr = b.gr;
   const unsigned size = gr.IMAGESIZE(0, 0, kRight, kBottom);
   st.SIZESCR = size;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_error.h"
 #include "support/run_book.h"
 #include "support/test_files.h"
 #include "ui/texts.h"
@@ -157,7 +158,7 @@ TEST(Colouring, WriteThatFailsShowsTheDiskFullTextEndsWithCode2AndKeepsTheEarlie
     run = support::run_book("type n\ntype 1\ntype y\nkey F10\n", {}, dir.path);
   }
   EXPECT_EQ(run.exit_code, 2) << run.err;
-  const std::string no_room = "text 10 10 1 15 " + hex(ui::texts::kNoRoom);
+  const std::string no_room = "text 10 10 1 15 " + hex(files::texts::kNoRoom);
   EXPECT_NE(std::find(run.trace.begin(), run.trace.end(), no_room), run.trace.end());
   EXPECT_EQ(run.screen.at(200, 200), 0);  // cleared before the message
   EXPECT_EQ(run.screen.at(0, 0), 0);

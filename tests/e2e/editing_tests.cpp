@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_error.h"
 #include "support/run_book.h"
 #include "support/ui_checks.h"
 #include "ui/texts.h"
@@ -287,7 +288,7 @@ TEST(Editing, ThePictureSavedFromThePictureFocusHoldsNoCursor) {
         support::run_book(kKeyboardStart + "key F2\nkey F3\nkey Right 5\nkey Down 5\nkey F10\n" +
                               "type n\ntype 1\ntype n\n",
                           {"--display", display(l)}, dir.path);
-    EXPECT_EQ(drawn(run, ui::texts::kFileNotFound), 0) << "the saved picture was read back";
+    EXPECT_EQ(drawn(run, files::texts::kFileNotFound), 0) << "the saved picture was read back";
     ASSERT_FALSE(run.screen.empty());
     EXPECT_EQ(count(run.screen, 1, 1, l.border, l.border, l.max_colour), 0);
   }

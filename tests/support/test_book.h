@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "flow/book.h"
 #include "host/headless_host.h"
 #include "platform/pc.h"
+#include "state/book.h"
 #include "support/run_book.h"
 
 namespace support {
@@ -26,7 +26,7 @@ struct TestBook {
   TempDir dir;
   host::HeadlessHost host;
   platform::Pc pc;
-  flow::Book book;
+  state::Book book;
 };
 
 }  // namespace support

@@ -49,11 +49,11 @@ class ColouredPicture : public ::testing::Test {
  protected:
   ~ColouredPicture() override { fs::current_path(home_); }
 
-  flow::Book& open(Adapter adapter) {
+  state::Book& open(Adapter adapter) {
     book_.reset();
     book_ = std::make_unique<support::TestBook>(adapter);
     fs::current_path(book_->dir.path);
-    flow::Book& b = book_->book;
+    state::Book& b = book_->book;
     b.st.FLNM = "1";
     b.st.FLNAMECOL = "fl1.col";
     return b;
@@ -62,14 +62,14 @@ class ColouredPicture : public ::testing::Test {
   // Paints the picture area in row order: pixel i (from 0) gets colour_of(i).
   template <typename ColourOf>
   void paint(ColourOf colour_of) {
-    flow::Book& b = book_->book;
+    state::Book& b = book_->book;
     const int border = b.st.BORDER;
     for (int i = 0; i < border * border; ++i)
       b.gr.PUTPIXEL(1 + i % border, 1 + i / border, colour_of(i));
   }
 
   std::vector<uint8_t> area() const {
-    const flow::Book& b = book_->book;
+    const state::Book& b = book_->book;
     std::vector<uint8_t> pixels;
     for (int y = 1; y <= b.st.BORDER; ++y) {
       for (int x = 1; x <= b.st.BORDER; ++x)
@@ -78,7 +78,7 @@ class ColouredPicture : public ::testing::Test {
     return pixels;
   }
 
-  int exit_code_of(void (*procedure)(flow::Book&)) {
+  int exit_code_of(void (*procedure)(state::Book&)) {
     try {
       procedure(book_->book);
     } catch (const platform::Exit& exit) {
@@ -99,7 +99,7 @@ TEST_F(ColouredPicture, OneColourAreaSavesAsRunsOf255AndTheRest) {
   };
   for (const Case c : {Case{Adapter::vga, 614, 246}, Case{Adapter::cga, 153, 189}}) {
     SCOPED_TRACE(c.adapter == Adapter::vga ? "vga" : "cga");
-    flow::Book& b = open(c.adapter);
+    state::Book& b = open(c.adapter);
     paint([](int) { return 3; });
     files::WRITECOLPIC(b);
     std::vector<std::pair<uint8_t, uint8_t>> pairs(c.full_runs, {3, 255});
@@ -126,7 +126,7 @@ TEST_F(ColouredPicture, PairsFillWholeBlocksAndTheLastBlockIsAlwaysWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pairs);
-    flow::Book& b = open(Adapter::vga);
+    state::Book& b = open(Adapter::vga);
     paint([&](int i) { return i < c.changes ? 1 + i % 2 : 3; });
     files::WRITECOLPIC(b);
     const auto bytes = read_bytes("fl1.col");
@@ -150,7 +150,7 @@ TEST_F(ColouredPicture, PairsFillWholeBlocksAndTheLastBlockIsAlwaysWritten) {
 TEST_F(ColouredPicture, SavedAndLoadedPictureIsPixelExactWithItsFrame) {
   for (const Adapter adapter : kAdapters) {
     SCOPED_TRACE(adapter == Adapter::vga ? "vga" : "cga");
-    flow::Book& b = open(adapter);
+    state::Book& b = open(adapter);
     const int colours = b.gr.GETMAXCOLOR() + 1;
     // Runs of 1 to 600 pixels in changing colours: pairs split at 255, runs across rows,
     // rows ending exactly at BORDER, and the bottom-right pixel in a colour of its own.
@@ -210,7 +210,7 @@ TEST_F(ColouredPicture, DamagedFilesDrawOnlyInsideThePictureColumnsAndTheScreen)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    flow::Book& b = open(Adapter::vga);
+    state::Book& b = open(Adapter::vga);
     write_bytes("fl1.col", c.bytes);
     b.st.COLORF = 3;
     files::VESPRINTURE(b);
@@ -233,7 +233,7 @@ TEST_F(ColouredPicture, FileThatCannotBeOpenedIsReportedAndDrawsNothing) {
   };
   for (const Case c : {Case{"missing", false, 2}, Case{"a directory", true, 5}}) {
     SCOPED_TRACE(c.what);
-    flow::Book& b = open(Adapter::vga);
+    state::Book& b = open(Adapter::vga);
     if (c.directory) fs::create_directory("fl1.col");
     files::VESPRINTURE(b);
     EXPECT_TRUE(b.st.ERR);
@@ -277,7 +277,7 @@ TEST_F(ColouredPicture, DestinationThatCannotBeReplacedEndsWithCode1AndChangesNo
 }
 
 TEST_F(ColouredPicture, SavingReplacesTheEarlierFileAndKeepsItsMode) {
-  flow::Book& b = open(Adapter::cga);
+  state::Book& b = open(Adapter::cga);
   write_bytes("fl1.col", std::vector<uint8_t>(3 * kBlock, 7));
   fs::permissions("fl1.col", fs::perms::owner_read | fs::perms::owner_write);
   paint([](int) { return 2; });

@@ -29,7 +29,7 @@ class LineDrawing : public ::testing::Test {
   // Draws `bytes` as fl1.pic on a cleared screen of the adapter and returns the book.
   support::TestBook& draw(const std::vector<uint8_t>& bytes, Adapter adapter = Adapter::vga) {
     book_ = std::make_unique<support::TestBook>(adapter);
-    flow::State& st = book_->book.st;
+    state::State& st = book_->book.st;
     const bool vga = adapter == Adapter::vga;
     st.GD = vga ? platform::kVgaDriver : platform::kCgaDriver;
     st.BORDER = vga ? 396 : 198;
@@ -155,7 +155,7 @@ TEST_F(LineDrawing, DamagedFilesStayInsideTheBufferAndTheScreen) {
 
 TEST_F(LineDrawing, MissingFileIsReportedAndDrawsNothing) {
   support::TestBook book(Adapter::vga);
-  flow::State& st = book.book.st;
+  state::State& st = book.book.st;
   st.GD = platform::kVgaDriver;
   st.BORDER = 396;
   st.CL = 15;

@@ -7,7 +7,7 @@
 
 #include "platform/pc.h"
 
-namespace flow {
+namespace state {
 
 using platform::Key;
 
@@ -15,10 +15,6 @@ using platform::Key;
 [[noreturn]] inline void end_program(int code) {
   throw platform::Exit{code};
 }
-
-// After a step of a pass of the main loop: the pass goes on, or it ends there and the next
-// one starts (Esc and a no to the finish question, a picture that cannot be read).
-enum class Pass { goes_on, ends };
 
 inline bool is_yes(Key answer) {
   return answer == 'Y' || answer == 'y';
@@ -97,8 +93,4 @@ struct Book {
   State st;
 };
 
-// The main program: runs until the finish question is answered yes or a failure ends it,
-// which throws platform::Exit with the exit code.
-void run(platform::Pc& pc);
-
-}  // namespace flow
+}  // namespace state
