@@ -36,7 +36,7 @@ struct Scene {
     b.gr.DETECTGRAPH(st.GD, st.GM);
     b.gr.INITGRAPH(st.GD, st.GM, "");
     st.CL = 15;
-    st.BORDER = 396;
+    st.layout = state::kVgaLayout;
     fs::current_path(dir);
     const auto bytes = dense_drawing();
     std::ofstream("fl1.pic", std::ios::binary)

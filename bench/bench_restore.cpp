@@ -60,9 +60,7 @@ struct Scene {
     b.gr.INITGRAPH(st.GD, st.GM, "");
     b.gr.SETTEXTSTYLE(0, 0, 1);
     st.CL = 15;
-    st.BORDER = 396;
-    st.M = 2;
-    st.COLNUMB = 15;
+    st.layout = state::kVgaLayout;
     const auto bytes = dense_drawing();
     st.FLNAMEPIC = dir + "/fl1.pic";
     std::ofstream(st.FLNAMEPIC, std::ios::binary)
@@ -132,8 +130,8 @@ void BM_OpenCvSameFills(benchmark::State& state) {
   colouring::TRESPIC(replayed.b);
   run_fills();
   const auto ours = replayed.b.gr.pixels();
-  for (int y = 0; y <= st.BORDER + 1; ++y) {
-    for (int x = 0; x <= st.BORDER + 1; ++x) {
+  for (int y = 0; y <= st.layout.BORDER + 1; ++y) {
+    for (int x = 0; x <= st.layout.BORDER + 1; ++x) {
       if (picture.at<uint8_t>(y, x) != ours[static_cast<size_t>(y * gr.width() + x)]) {
         state.SkipWithError("OpenCV and the restore paint different pictures");
         return;

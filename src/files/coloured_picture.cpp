@@ -68,8 +68,8 @@ void encode_area(state::Book& b, BlockWriter& writer, PixelAt pixel_at) {
   uint8_t run_colour = pixel_at(1, 1);
   uint8_t pixel = run_colour;
   int count = 0;
-  for (int y = 1; y <= st.BORDER; ++y) {
-    for (int x = 1; x <= st.BORDER; ++x) {
+  for (int y = 1; y <= st.layout.BORDER; ++y) {
+    for (int x = 1; x <= st.layout.BORDER; ++x) {
       pixel = pixel_at(x, y);
       if (pixel == run_colour && count < kLongestRun) {
         ++count;
@@ -89,7 +89,7 @@ void encode_area(state::Book& b, BlockWriter& writer, PixelAt pixel_at) {
 // 1 .. BORDER. A colour above the display's highest (a damaged file, or one saved on the
 // other display) keeps only the bits the display has, as everywhere on the device.
 void draw_run(state::Book& b, int colour, int count, int& x, int& y) {
-  const int border = b.st.BORDER;
+  const int border = b.st.layout.BORDER;
   const bool paint = colour != 0;
   b.gr.SETCOLOR(colour);
   while (x + count > border) {
@@ -138,7 +138,7 @@ void WRITECOLPIC(state::Book& b) {
   BlockWriter writer(b, file);
   const std::span<const uint8_t> screen = gr.pixels();
   const int width = gr.width();
-  if (st.BORDER < width && st.BORDER < gr.height()) {
+  if (st.layout.BORDER < width && st.layout.BORDER < gr.height()) {
     // The picture area lies inside the screen: its pixels are read straight from there.
     encode_area(b, writer,
                 [&](int x, int y) { return screen[static_cast<size_t>(y * width + x)]; });
@@ -159,7 +159,7 @@ void VESPRINTURE(state::Book& b) {
   draw_blocks(b, file);
   if (const uint16_t code = file.close(); code != platform::io::kOk) state::end_program(code);
   b.gr.SETCOLOR(st.COLORF);
-  b.gr.RECTANGLE(0, 0, st.BORDER + 1, st.BORDER + 1);
+  b.gr.RECTANGLE(0, 0, st.layout.BORDER + 1, st.layout.BORDER + 1);
 }
 
 }  // namespace files

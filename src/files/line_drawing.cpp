@@ -43,7 +43,7 @@ bool read_drawing(state::Book& b) {
 // colour 0 to the cleared area; the CGA draws every run.
 void draw_piece(state::Book& b, int colour, int x1, int x2) {
   const int y = b.st.Y;
-  if (b.st.GD == platform::kVgaDriver) {
+  if (b.st.layout.drawing_cell == 2) {
     if (colour != 0) b.gr.RECTANGLE(x1, y, x2, y + 1);
   } else {
     b.gr.LINE(x1, y, x2, y);
@@ -55,19 +55,17 @@ void decode(state::Book& b) {
   st.X = 1;
   st.Y = 1;
   b.gr.SETLINESTYLE(0, 0, 1);
-  st.S = std::min<int16_t>(64, st.BORDER);
-  const bool vga = st.GD == platform::kVgaDriver;
-  if (!vga && st.GD != platform::kCgaDriver) return;
-  const int cell = vga ? 2 : 1;
+  st.S = std::min<int16_t>(64, st.layout.BORDER);
+  const int cell = st.layout.drawing_cell;
   for (int i = 2; i <= st.NMBBYTE; ++i) {
     const int run = st.VAREA[i];
     const int colour = run / st.S;
     const int length = (run % st.S + 1) * cell;
     b.gr.SETCOLOR(colour);
-    if (st.X + length > st.BORDER) {
-      draw_piece(b, colour, st.X, st.BORDER);
+    if (st.X + length > st.layout.BORDER) {
+      draw_piece(b, colour, st.X, st.layout.BORDER);
       st.Y = static_cast<int16_t>(st.Y + cell);
-      const int rest = st.X + length - st.BORDER - 1;
+      const int rest = st.X + length - st.layout.BORDER - 1;
       st.X = 1;
       if (rest > 0) draw_piece(b, colour, 1, rest);
       st.X = static_cast<int16_t>(1 + rest);
@@ -89,7 +87,7 @@ void draw_frame(state::Book& b) {
     if (colour != 0) st.COLORF = static_cast<int16_t>(colour);
   }
   gr.SETCOLOR(st.COLORF);
-  gr.RECTANGLE(0, 0, st.BORDER + 1, st.BORDER + 1);
+  gr.RECTANGLE(0, 0, st.layout.BORDER + 1, st.layout.BORDER + 1);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ Pass finish_question(Book& b) {
 }
 
 void print_picture(Book& b) {
-  print::GRAPHPRT(b, static_cast<int16_t>(b.st.BORDER + 2), b.st.BORDER);
+  print::GRAPHPRT(b, static_cast<int16_t>(b.st.layout.BORDER + 2), b.st.layout.BORDER);
 }
 
 void read_menu_keys(Book& b, std::initializer_list<Key> ending) {
@@ -47,7 +47,7 @@ void read_menu_keys(Book& b, std::initializer_list<Key> ending) {
 
 Pass colour_branch(Book& b) {
   State& st = b.st;
-  st.BARNUMB = static_cast<int16_t>(st.COLNUMB - 1);
+  st.BARNUMB = static_cast<int16_t>(st.layout.COLNUMB - 1);
   ui::MOVEARROW(b);
   read_menu_keys(
       b, {keys::kEnter, keys::kEsc, keys::kRight, keys::kF2, keys::kF10, keys::kF1, keys::kF9});

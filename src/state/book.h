@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "state/layout.h"
 
 namespace state {
 
@@ -26,7 +27,6 @@ inline constexpr Key kFocusPatterns = 'S';
 inline constexpr Key kFocusPicture = 'P';
 inline constexpr Key kFocusMouse = 'M';
 
-inline constexpr int16_t XCOLMIN = 25, XCOLMAX = 35, XSTYLMIN = 60, XSTYLMAX = 80;
 inline constexpr int16_t EV_MOU_MOVE = 1, EV_LEFT_PRESS = 2, EV_LEFT_REL = 4, EV_RIGHT_PRESS = 8,
                          EV_RIGHT_REL = 16, EV_MOU_ALL = 31, LBITS = 6, RBITS = 24;
 inline constexpr uint16_t kPencilCode = 99;
@@ -38,9 +38,9 @@ inline constexpr int kFileBuffer = 12000;
 struct State {
   // Graphics device.
   int16_t GD = 0, GM = 0, CL = 0;
-  // Layout of the current picture.
-  uint8_t M = 2;
-  int16_t BORDER = 396, COLNUMB = 15, COLBORD = 0, STYLBORD = 0;
+  // The display's layout, chosen with the graphics mode.
+  Layout layout = kVgaLayout;
+  int16_t COLBORD = 0, STYLBORD = 0;
   // Picture choice, files and flow.
   uint16_t NUM = 0;
   std::string FLNM, FLNAMEPIC, FLNAMECOL;
@@ -48,7 +48,7 @@ struct State {
   bool ERR = false;
   uint16_t ERR1 = 0;
   bool EOJ = false;
-  uint16_t IV = 0, KD = 0;
+  uint16_t KD = 0;
   // Selection and focus.
   uint8_t SELCOLOR = 1, SELPATTERN = 1;
   Key FIELD = kFocusColours, ANSWER = ' ';

@@ -49,13 +49,13 @@ void MOVEPOINT(state::Book& b) {
       if (y > step) y = static_cast<int16_t>(y - step);
       break;
     case keys::kDown:
-      if (y < st.BORDER + 1 - step) y = static_cast<int16_t>(y + step);
+      if (y < st.layout.BORDER + 1 - step) y = static_cast<int16_t>(y + step);
       break;
     case keys::kLeft:
       if (x > step) x = static_cast<int16_t>(x - step);
       break;
     case keys::kRight:
-      if (x < st.BORDER - step) x = static_cast<int16_t>(x + step);
+      if (x < st.layout.BORDER - step) x = static_cast<int16_t>(x + step);
       break;
     default:
       break;
@@ -81,7 +81,7 @@ void picture_focus_exit(state::Book& b) {
   st.LASTX = st.CURX;
   st.LASTY = st.CURY;
   st.FIELD = state::kFocusPatterns;
-  st.CURX = pattern_arrow_x(st);
+  st.CURX = st.layout.pattern_arrow_x;
   st.CURY = arrow_start_y(b);
   b.gr.PUTIMAGE(st.CURX, st.CURY, st.ARR, platform::XORPUT);
   b.gr.PUTIMAGE(st.PREVX, st.PREVY, st.SAUCER, platform::XORPUT);

@@ -18,16 +18,8 @@ void arrow_to_colour_menu(state::Book& b);
 void select_colour(state::Book& b);
 void select_pattern(state::Book& b);
 
-// Distance from one menu row to the next.
-inline int16_t row_pitch(const state::State& st) {
-  return static_cast<int16_t>(st.M * 10 + 5);
-}
 // The arrow's y whenever it arrives at a menu: level with the middle of the first row.
 int16_t arrow_start_y(const state::Book& b);
-// The arrow's x beside the pattern menu.
-inline int16_t pattern_arrow_x(const state::State& st) {
-  return static_cast<int16_t>(st.M * 40 + st.BORDER);
-}
 
 // Captures the rectangle into `block`, which gets its memory at its first capture and keeps
 // it: within a run every capture into one image has the same size. Returns the size.

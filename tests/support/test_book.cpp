@@ -29,9 +29,7 @@ void TestBook::set_layout(platform::Adapter adapter) {
   state::State& st = book.st;
   const bool vga = adapter == platform::Adapter::vga;
   st.GD = vga ? platform::kVgaDriver : platform::kCgaDriver;
-  st.M = vga ? 2 : 1;
-  st.BORDER = vga ? 396 : 198;
-  st.COLNUMB = vga ? 15 : 3;
+  st.layout = state::layout_for(st.GD);
 }
 
 Screen TestBook::screen() const {

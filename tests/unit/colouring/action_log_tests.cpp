@@ -29,8 +29,8 @@ struct Action {
 // The VGA picture area with its frame, which is all a restore promises to bring back.
 std::vector<uint8_t> picture_area(const state::Book& b) {
   std::vector<uint8_t> area;
-  for (int y = 0; y <= b.st.BORDER + 1; ++y) {
-    for (int x = 0; x <= b.st.BORDER + 1; ++x)
+  for (int y = 0; y <= b.st.layout.BORDER + 1; ++y) {
+    for (int x = 0; x <= b.st.layout.BORDER + 1; ++x)
       area.push_back(static_cast<uint8_t>(b.gr.GETPIXEL(x, y)));
   }
   return area;

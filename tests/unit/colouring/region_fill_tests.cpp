@@ -70,7 +70,7 @@ class RegionFill : public ::testing::Test {
   state::Book& open(Adapter adapter) {
     book_ = std::make_unique<support::TestBook>(adapter);
     auto& gr = book_->book.gr;
-    const int border = book_->book.st.BORDER;
+    const int border = book_->book.st.layout.BORDER;
     gr.SETLINESTYLE(0, 0, 1);
     gr.SETCOLOR(3);
     gr.RECTANGLE(0, 0, border + 1, border + 1);
@@ -120,7 +120,7 @@ TEST_F(RegionFill, SolidFillPaintsWhatAFloodBoundedByTheStopColourReaches) {
       SCOPED_TRACE(std::string(adapter == Adapter::vga ? "vga: " : "cga: ") + c.what);
       state::Book& b = open(adapter);
       state::State& st = b.st;
-      const int stop = c.stop < 0 ? st.BORDER + 1 : c.stop;
+      const int stop = c.stop < 0 ? st.layout.BORDER + 1 : c.stop;
       const int offset = c.variant == Variant::mouse ? 2 : 1;
       // The keyboard shows its cursor again afterwards: a one-pixel image of colour 1 here.
       b.gr.PUTPIXEL(300, 190, 1);

@@ -63,7 +63,7 @@ class ColouredPicture : public ::testing::Test {
   template <typename ColourOf>
   void paint(ColourOf colour_of) {
     state::Book& b = book_->book;
-    const int border = b.st.BORDER;
+    const int border = b.st.layout.BORDER;
     for (int i = 0; i < border * border; ++i)
       b.gr.PUTPIXEL(1 + i % border, 1 + i / border, colour_of(i));
   }
@@ -71,8 +71,8 @@ class ColouredPicture : public ::testing::Test {
   std::vector<uint8_t> area() const {
     const state::Book& b = book_->book;
     std::vector<uint8_t> pixels;
-    for (int y = 1; y <= b.st.BORDER; ++y) {
-      for (int x = 1; x <= b.st.BORDER; ++x)
+    for (int y = 1; y <= b.st.layout.BORDER; ++y) {
+      for (int x = 1; x <= b.st.layout.BORDER; ++x)
         pixels.push_back(static_cast<uint8_t>(b.gr.GETPIXEL(x, y)));
     }
     return pixels;
@@ -156,7 +156,7 @@ TEST_F(ColouredPicture, SavedAndLoadedPictureIsPixelExactWithItsFrame) {
     // rows ending exactly at BORDER, and the bottom-right pixel in a colour of its own.
     std::vector<uint8_t> want;
     uint32_t seed = 12345;
-    const int total = b.st.BORDER * b.st.BORDER;
+    const int total = b.st.layout.BORDER * b.st.layout.BORDER;
     while (static_cast<int>(want.size()) < total) {
       seed = seed * 1103515245u + 12345u;
       const int run = 1 + static_cast<int>((seed >> 8) % 600);
@@ -173,7 +173,7 @@ TEST_F(ColouredPicture, SavedAndLoadedPictureIsPixelExactWithItsFrame) {
     files::VESPRINTURE(b);
     EXPECT_FALSE(b.st.ERR);
     EXPECT_TRUE(area() == want);
-    const int edge = b.st.BORDER + 1;
+    const int edge = b.st.layout.BORDER + 1;
     for (const auto& [x, y] : {std::pair{0, 0}, {edge, 0}, {0, edge}, {edge, edge}, {edge, 100}}) {
       EXPECT_EQ(b.gr.GETPIXEL(x, y), 2) << x << "," << y;
     }
@@ -220,7 +220,8 @@ TEST_F(ColouredPicture, DamagedFilesDrawOnlyInsideThePictureColumnsAndTheScreen)
     }
     // Nothing right of the frame: every piece stays within the picture's columns.
     for (int y = 0; y <= b.gr.GETMAXY(); ++y) {
-      for (int x = b.st.BORDER + 2; x <= b.gr.GETMAXX(); ++x) ASSERT_EQ(b.gr.GETPIXEL(x, y), 0);
+      for (int x = b.st.layout.BORDER + 2; x <= b.gr.GETMAXX(); ++x)
+        ASSERT_EQ(b.gr.GETPIXEL(x, y), 0);
     }
   }
 }

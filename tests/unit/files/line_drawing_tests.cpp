@@ -32,8 +32,7 @@ class LineDrawing : public ::testing::Test {
     state::State& st = book_->book.st;
     const bool vga = adapter == Adapter::vga;
     st.GD = vga ? platform::kVgaDriver : platform::kCgaDriver;
-    st.BORDER = vga ? 396 : 198;
-    st.M = vga ? 2 : 1;
+    st.layout = state::layout_for(st.GD);
     const auto path = dir_.path / "fl1.pic";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
@@ -157,7 +156,7 @@ TEST_F(LineDrawing, MissingFileIsReportedAndDrawsNothing) {
   support::TestBook book(Adapter::vga);
   state::State& st = book.book.st;
   st.GD = platform::kVgaDriver;
-  st.BORDER = 396;
+  st.layout = state::kVgaLayout;
   st.CL = 15;
   st.COLORF = 5;
   st.FLNAMEPIC = (dir_.path / "fl9.pic").string();

@@ -80,7 +80,7 @@ class MouseEditing : public ::testing::Test {
     state::Book& b = tb_->book;
     b.gr.SETLINESTYLE(0, 0, 1);
     b.gr.SETCOLOR(3);
-    b.gr.RECTANGLE(0, 0, b.st.BORDER + 1, b.st.BORDER + 1);
+    b.gr.RECTANGLE(0, 0, b.st.layout.BORDER + 1, b.st.layout.BORDER + 1);
     b.st.MOUSE = 'y';
     ui::menu_setup(b);
     mouse::MOUISETEVENTHANDLER(b, state::EV_MOU_ALL, mouse::ASMHAND);
@@ -126,11 +126,12 @@ TEST_F(MouseEditing, PressOnASwatchSelectsItsColourAndRedrawsThePatterns) {
     EXPECT_EQ((Point{b.st.BARXC, b.st.BARYC}), c.marker);
     const auto s = screen();
     EXPECT_EQ(strip_faults(before, s, c.l.colour_strip_x1, c.l.colour_strip_x2, c.l.strip_bottom,
-                           c.marker, 2 * b.st.M + 1, b.st.COLNUMB, c.l.stylbord),
+                           c.marker, 2 * b.st.layout.M + 1, b.st.layout.COLNUMB, c.l.stylbord),
               std::vector<Point>{});
     // The strip took the start-up marker away.
-    EXPECT_EQ(markers(s, c.l.colour_strip_x1, c.l.colour_strip_x2, c.l.strip_bottom, b.st.COLNUMB),
-              std::vector<Point>{c.marker});
+    EXPECT_EQ(
+        markers(s, c.l.colour_strip_x1, c.l.colour_strip_x2, c.l.strip_bottom, b.st.layout.COLNUMB),
+        std::vector<Point>{c.marker});
     EXPECT_EQ(s.at(c.l.stylbord + 1, 2), c.colour) << "the solid bar in the new colour";
     EXPECT_EQ(b.st.ISAVE, 1);
     EXPECT_TRUE(tb_->pc.mouse.pointer_visible());
@@ -159,10 +160,10 @@ TEST_F(MouseEditing, PressInThePatternColumnSelectsThePatternOfItsRow) {
     EXPECT_EQ(b.st.SELPATTERN, c.pattern);
     EXPECT_EQ((Point{b.st.BARXS, b.st.BARYS}), c.marker);
     EXPECT_EQ(strip_faults(before, screen(), c.l.pattern_strip_x1, c.l.pattern_strip_x2,
-                           c.l.strip_bottom, c.marker, 2 * b.st.M + 1, b.st.COLNUMB),
+                           c.l.strip_bottom, c.marker, 2 * b.st.layout.M + 1, b.st.layout.COLNUMB),
               std::vector<Point>{});
     EXPECT_EQ(markers(screen(), c.l.pattern_strip_x1, c.l.pattern_strip_x2, c.l.strip_bottom,
-                      b.st.COLNUMB),
+                      b.st.layout.COLNUMB),
               std::vector<Point>{c.marker});
     EXPECT_EQ(b.st.SELCOLOR, 1);
   }

@@ -23,7 +23,7 @@ std::unique_ptr<support::TestBook> menus(const Layout& l, Key mouse = 'n') {
 }
 
 void first_colour_pass(state::Book& b) {
-  b.st.BARNUMB = static_cast<int16_t>(b.st.COLNUMB - 1);
+  b.st.BARNUMB = static_cast<int16_t>(b.st.layout.COLNUMB - 1);
   ui::MOVEARROW(b);
 }
 
