@@ -4,13 +4,14 @@
 #include <span>
 
 #include "files/file_error.h"
+#include "formats/picture_files.h"
 #include "platform/record_file.h"
 
 namespace files {
 namespace {
 
-constexpr size_t kBlock = 7920;
-constexpr int kLongestRun = 255;
+constexpr size_t kBlock = formats::kColouredBlock;
+constexpr int kLongestRun = formats::kColouredLongestRun;
 // Coloured pictures live in the current directory only, never in the drawings' fallback.
 const platform::Files kCurrentDirectory{};
 

@@ -4,14 +4,16 @@
 #include <span>
 
 #include "files/file_error.h"
+#include "formats/picture_files.h"
 #include "platform/record_file.h"
 
 namespace files {
 namespace {
 
-constexpr size_t kRecord = 128;
+constexpr size_t kRecord = formats::kDrawingRecord;
 // The most whole records the buffer holds; a longer file is decoded up to there.
-constexpr int32_t kMaxRecords = state::kFileBuffer / kRecord;
+constexpr int32_t kMaxRecords = formats::kDrawingMostRecords;
+static_assert(kMaxRecords == state::kFileBuffer / kRecord);
 
 // Reads the whole drawing into VAREA. False when the file cannot be opened (reported);
 // a failure after that ends the program with its I/O code.

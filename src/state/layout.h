@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "formats/picture_files.h"
 #include "platform/graphics.h"
 
 namespace state {
@@ -36,7 +37,7 @@ struct Layout {
 
 inline constexpr Layout kVgaLayout = [] {
   constexpr uint8_t M = 2;
-  constexpr int16_t BORDER = 396;
+  constexpr int16_t BORDER = formats::kVgaPictureSide;
   return Layout{
       .M = M,
       .BORDER = BORDER,
@@ -64,7 +65,7 @@ inline constexpr Layout kVgaLayout = [] {
 
 inline constexpr Layout kCgaLayout = [] {
   constexpr uint8_t M = 1;
-  constexpr int16_t BORDER = 198;
+  constexpr int16_t BORDER = formats::kCgaPictureSide;
   return Layout{
       .M = M,
       .BORDER = BORDER,

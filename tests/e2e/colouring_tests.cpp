@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/file_error.h"
+#include "formats/hex.h"
 #include "support/run_book.h"
 #include "support/test_files.h"
 #include "ui/texts.h"
@@ -38,15 +39,7 @@ std::vector<uint8_t> picture_area(const support::Screen& s, int border) {
   return area;
 }
 
-std::string hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char ch : bytes) {
-    out += kDigits[static_cast<unsigned char>(ch) >> 4];
-    out += kDigits[static_cast<unsigned char>(ch) & 15];
-  }
-  return out;
-}
+using formats::hex;
 
 int temporary_files(const fs::path& dir) {
   int found = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/file_error.h"
+#include "formats/hex.h"
 #include "support/run_book.h"
 #include "support/ui_checks.h"
 #include "ui/texts.h"
@@ -57,15 +58,7 @@ Walk walk(const Layout& l, const std::vector<std::string>& steps,
   return w;
 }
 
-std::string hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (const char ch : bytes) {
-    out += digits[static_cast<unsigned char>(ch) >> 4];
-    out += digits[static_cast<unsigned char>(ch) & 15];
-  }
-  return out;
-}
+using formats::hex;
 
 // How often the trace holds a text with these bytes.
 int drawn(const support::Run& run, std::string_view bytes) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/file_error.h"
+#include "formats/hex.h"
 #include "support/run_book.h"
 #include "ui/texts.h"
 
@@ -14,15 +15,7 @@ namespace {
 
 namespace texts = ui::texts;
 
-std::string hex(std::string_view bytes) {
-  std::string out;
-  char digits[3];
-  for (const char ch : bytes) {
-    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(ch));
-    out += digits;
-  }
-  return out;
-}
+using formats::hex;
 
 std::string line(int x, int y, int size, int colour, std::string_view bytes) {
   return "text " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(size) + " " +

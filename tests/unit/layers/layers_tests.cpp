@@ -68,7 +68,8 @@ TEST(Layers, TableNamesEveryProgramFolderAndOnlyThose) {
   std::set<std::string> on_disk;
   for (const auto& entry : fs::directory_iterator(kSource)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_directory() && name != "platform" && name != "host") on_disk.insert(name);
+    if (entry.is_directory() && name != "platform" && name != "host" && name != "formats")
+      on_disk.insert(name);
   }
   EXPECT_EQ(program_folders(table), on_disk);
   for (const auto& [folder, uses] : table)
@@ -76,20 +77,22 @@ TEST(Layers, TableNamesEveryProgramFolderAndOnlyThose) {
       EXPECT_TRUE(table.contains(used)) << folder << " uses " << used << ", not in the table";
 }
 
-TEST(Layers, ProgramFoldersIncludeOnlyThemselvesThePlatformAndWhatTheTableAllows) {
+TEST(Layers, ProgramFoldersIncludeOnlyThemselvesTheBaseAndWhatTheTableAllows) {
   const Table table = read_table();
   for (const auto& [folder, uses] : table) {
     for (const Include& include : includes_of(folder)) {
-      const bool allowed =
-          include.folder == folder || include.folder == "platform" || uses.contains(include.folder);
+      const bool allowed = include.folder == folder || include.folder == "platform" ||
+                           include.folder == "formats" || uses.contains(include.folder);
       EXPECT_TRUE(allowed) << include.file << " includes " << include.folder << "/";
     }
   }
 }
 
-TEST(Layers, PlatformAndHostsIncludeNothingOfTheProgram) {
-  const std::map<std::string, std::set<std::string>> below{{"platform", {"platform"}},
-                                                           {"host", {"host", "platform"}}};
+TEST(Layers, FormatsPlatformAndHostsIncludeNothingOfTheProgram) {
+  const std::map<std::string, std::set<std::string>> below{
+      {"formats", {"formats"}},
+      {"platform", {"platform", "formats"}},
+      {"host", {"host", "platform", "formats"}}};
   for (const auto& [folder, allowed] : below)
     for (const Include& include : includes_of(folder))
       EXPECT_TRUE(allowed.contains(include.folder))
