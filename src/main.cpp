@@ -75,7 +75,8 @@ int run_program(platform::Pc& pc) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A write to a closed pipe or past the file size limit must fail and be reported, not kill.
+  // A write to a closed pipe (a printer command, a trace or screenshot on a pipe) or past the
+  // file size limit must fail and be reported, not kill: the one place these are handled.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
 
