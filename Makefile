@@ -7,7 +7,7 @@ BENCH_BUILD := build-bench
 PREFIX ?= /usr/local
 
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev \
-	libgmock-dev console-setup-linux librsvg2-bin xvfb xdotool x11-utils \
+	libgmock-dev libgdk-pixbuf-2.0-dev librsvg2-dev console-setup-linux librsvg2-bin xvfb xdotool x11-utils \
 	imagemagick x11-xkb-utils python3
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
 
