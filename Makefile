@@ -4,12 +4,16 @@ JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 BENCH_BUILD := build-bench
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := book command_line col2png escp2png mkpic
 PREFIX ?= /usr/local
 
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev \
 	libgmock-dev libgdk-pixbuf-2.0-dev librsvg2-dev console-setup-linux librsvg2-bin xvfb xdotool x11-utils \
 	imagemagick x11-xkb-utils python3
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
 # $(call install_missing,PACKAGES): apt-get only what dpkg does not have yet.
 define install_missing
@@ -24,7 +28,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps build run test bench install format clean
+.PHONY: all deps build run test bench fuzz install format clean
 
 all: build
 
@@ -56,6 +60,26 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# Each fuzzer runs FUZZ_SECONDS from its seeds; what it learns stays in $(FUZZ_BUILD)/corpus,
+# and an input that fails it is kept in $(FUZZ_BUILD)/findings (copy it to fuzz/regressions/
+# so the tests replay it from then on).
+fuzz: deps
+	$(call install_missing,$(FUZZ_PACKAGES))
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCOLOURBOOK_FUZZ=ON -DCOLOURBOOK_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@# Paths are absolute: the whole-book harness works in a directory of its own.
+	for t in $(FUZZ_TARGETS); do \
+	  work=$(CURDIR)/$(FUZZ_BUILD); \
+	  mkdir -p $$work/corpus/$$t $$work/findings/$$t; \
+	  dict=; [ -f fuzz/$$t.dict ] && dict=-dict=$(CURDIR)/fuzz/$$t.dict; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  $$work/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -max_len=65536 -timeout=10 -rss_limit_mb=2048 $$dict \
+	    -artifact_prefix=$$work/findings/$$t/ $$work/corpus/$$t $(CURDIR)/fuzz/corpus/$$t \
+	    || exit 1; \
+	done
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -63,4 +87,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
