@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/book.h"
+#include "flow/main_loop.h"
 #include "host/command_line.h"
 #include "host/headless_host.h"
 #include "host/input_script.h"
@@ -90,7 +90,8 @@ int run_program(platform::Pc& pc) {
 }
 
 int run_host(int argc, char** argv) {
-  // A write to a closed pipe or past the file size limit must fail and be reported, not kill.
+  // A write to a closed pipe (a printer command, a trace or screenshot on a pipe) or past the
+  // file size limit must fail and be reported, not kill: the one place these are handled.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
 
@@ -139,14 +140,14 @@ int run_host(int argc, char** argv) {
   if (options.spooler_queue) {
     const spool::Style style =
         options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
-    pc.printer.connect(std::make_unique<spool::SpoolerPrinter>(*options.spooler_queue, style,
-                                                               pc.graphics, complain));
+    platform::connect(pc.printer, std::make_unique<spool::SpoolerPrinter>(
+                                      *options.spooler_queue, style, pc.graphics, complain));
   }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
 
   int code = run_program(pc);
-  pc.printer.finish(platform::PrinterStream::kFinishLimit);
+  pc.printer.finish(platform::PrinterStream::kFinishLimitMs);
 
   pc.graphics.set_text_observer(nullptr);
   if (const std::string error = trace.close(); !error.empty()) {
@@ -164,6 +165,7 @@ int run_host(int argc, char** argv) {
   }
   return code;
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {

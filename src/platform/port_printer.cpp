@@ -63,7 +63,7 @@ class PathPrinter : public Printer {
       queue_.push({fd_, {}, dump_.release()});
     fd_ = -1;
   }
-  void finish(std::chrono::milliseconds limit) override { queue_.wait_idle(limit); }
+  void finish(int limit_ms) override { queue_.wait_idle(std::chrono::milliseconds(limit_ms)); }
 
  private:
   std::string path_;
@@ -81,7 +81,7 @@ class CommandPrinter : public Printer {
   bool begin_dump() override { return true; }
   bool take(std::span<const uint8_t> group) override { return dump_.take(group); }
   void end_dump() override { queue_.push({-1, command_, dump_.release()}); }
-  void finish(std::chrono::milliseconds limit) override { queue_.wait_idle(limit); }
+  void finish(int limit_ms) override { queue_.wait_idle(std::chrono::milliseconds(limit_ms)); }
 
  private:
   std::string command_;

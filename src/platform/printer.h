@@ -1,10 +1,11 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+
+#include "platform/printer_stream.h"
 
 namespace platform {
 
@@ -22,8 +23,9 @@ class Printer {
   virtual bool take(std::span<const uint8_t> group) = 0;
   // The dump is over, whether or not every group was taken. Returns at once.
   virtual void end_dump() = 0;
-  // The run is ending: waits at most `limit` for printouts still under way, then leaves them.
-  virtual void finish(std::chrono::milliseconds limit) = 0;
+  // The run is ending: waits at most `limit_ms` milliseconds for printouts still under way,
+  // then leaves them.
+  virtual void finish(int limit_ms) = 0;
 };
 
 // "|COMMAND": one run of `/bin/sh -c COMMAND` a dump, the bytes on its standard input, each
@@ -33,5 +35,10 @@ class Printer {
 // own pace, so dumps arrive in order and whole and the book never waits; a FIFO without a
 // reader loses the dump.
 std::unique_ptr<Printer> make_port_printer(const std::string& destination);
+
+// The host's way to put `printer` at the end of the stream's cable, before the run.
+inline void connect(PrinterStream& stream, std::unique_ptr<Printer> printer) {
+  stream.adopt(printer.release());
+}
 
 }  // namespace platform

@@ -1,16 +1,21 @@
 #include "platform/printer_stream.h"
 
-#include <utility>
+#include "platform/printer.h"
 
 namespace platform {
 
 PrinterStream::PrinterStream(const std::string& destination)
-    : printer_(make_port_printer(destination)) {}
-
-PrinterStream::PrinterStream(std::unique_ptr<Printer> printer) : printer_(std::move(printer)) {}
+    : printer_(make_port_printer(destination).release()) {}
 
 PrinterStream::~PrinterStream() {
   end_dump();
+  delete printer_;
+}
+
+void PrinterStream::adopt(Printer* printer) {
+  end_dump();
+  delete printer_;
+  printer_ = printer;
 }
 
 void PrinterStream::write(std::span<const uint8_t> group) {
@@ -29,9 +34,9 @@ void PrinterStream::end_dump() {
   in_dump_ = false;
 }
 
-void PrinterStream::finish(std::chrono::milliseconds limit) {
+void PrinterStream::finish(int limit_ms) {
   end_dump();
-  printer_->finish(limit);
+  printer_->finish(limit_ms);
 }
 
 }  // namespace platform

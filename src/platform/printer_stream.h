@@ -1,14 +1,12 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 
-#include "platform/printer.h"
-
 namespace platform {
+
+class Printer;
 
 // The raw printer device: bytes reach the printer unchanged, in order, with nothing added.
 // A dump is everything written from its first byte to end_dump(); the printer is reached
@@ -17,16 +15,16 @@ namespace platform {
 // chooses the printer.
 class PrinterStream {
  public:
-  // The printer of make_port_printer(destination).
+  // The printer of make_port_printer(destination) (printer.h).
   explicit PrinterStream(const std::string& destination);
-  explicit PrinterStream(std::unique_ptr<Printer> printer);
   // Leaves printouts still under way; the host calls finish() first to give them time.
   ~PrinterStream();
   PrinterStream(const PrinterStream&) = delete;
   PrinterStream& operator=(const PrinterStream&) = delete;
 
-  // The host plugs another printer in before the run.
-  void connect(std::unique_ptr<Printer> printer) { printer_ = std::move(printer); }
+  // The host plugs another printer in before the run, through connect() of printer.h, which
+  // hands it over here; the stream deletes it. (The program's headers stay free of <memory>.)
+  void adopt(Printer* printer);
 
   // Hands one group of bytes to the printer before it returns. After a printer that could not
   // be reached or did not take a group, every write does nothing until end_dump(). A command
@@ -35,14 +33,15 @@ class PrinterStream {
   // The dump is over: the printer is told so and the failure is cleared.
   void end_dump();
   bool failed() const { return failed_; }
-  // The run is ending: waits at most `limit` for printouts still under way. Harmless twice.
-  void finish(std::chrono::milliseconds limit);
+  // The run is ending: waits at most `limit_ms` milliseconds for printouts still under way.
+  // Harmless twice.
+  void finish(int limit_ms);
 
   // What the host gives printouts at the end of a run.
-  static constexpr std::chrono::milliseconds kFinishLimit{2000};
+  static constexpr int kFinishLimitMs = 2000;
 
  private:
-  std::unique_ptr<Printer> printer_;
+  Printer* printer_;  // owned
   bool failed_ = false;
   bool in_dump_ = false;
 };

@@ -77,9 +77,11 @@ void SpoolerPrinter::end_dump() {
   changed_.notify_all();
 }
 
-void SpoolerPrinter::finish(std::chrono::milliseconds limit) {
+void SpoolerPrinter::finish(int limit_ms) {
   std::unique_lock lock(mutex_);
-  if (changed_.wait_for(lock, limit, [this] { return waiting_.empty() && !busy_; })) return;
+  if (changed_.wait_for(lock, std::chrono::milliseconds(limit_ms),
+                        [this] { return waiting_.empty() && !busy_; }))
+    return;
   const size_t lost = waiting_.size() + (busy_ ? 1 : 0);
   waiting_.clear();
   cancel_ = 1;

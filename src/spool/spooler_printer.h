@@ -39,7 +39,7 @@ class SpoolerPrinter : public platform::Printer {
   bool take(std::span<const uint8_t> group) override;
   void end_dump() override;
   // Printouts not accepted by then are given up, with one line for them.
-  void finish(std::chrono::milliseconds limit) override;
+  void finish(int limit_ms) override;
 
   static constexpr std::chrono::seconds kJobLimit{5};
 

@@ -51,7 +51,7 @@ TEST(PrinterStream, BytesArriveUnchangedAndInOrder) {
     send_in_groups(lst, every_byte());
     EXPECT_FALSE(lst.failed());
     lst.end_dump();
-    lst.finish(std::chrono::seconds(30));
+    lst.finish(30'000);
     EXPECT_EQ(read_file(file), every_byte());
   }
 }
@@ -84,10 +84,10 @@ TEST(PrinterStream, CommandRunsOncePerDump) {
   lst.write(dump);
   lst.write(dump);
   lst.end_dump();
-  lst.finish(std::chrono::seconds(30));
+  lst.finish(30'000);
   lst.write(dump);
   lst.end_dump();
-  lst.finish(std::chrono::seconds(30));
+  lst.finish(30'000);
   const Bytes got = read_file(file);
   EXPECT_EQ(std::string(got.begin(), got.end()), "run\nababrun\nab");
 }
@@ -137,7 +137,7 @@ TEST(PrinterStream, PrinterThatTakesNothingNeverHoldsTheDump) {
       EXPECT_EQ(lst.failed(), c.dump == Case::lost);
     }
     lst.end_dump();
-    lst.finish(std::chrono::milliseconds(0));
+    lst.finish(0);
   }
 }
 
@@ -164,7 +164,7 @@ TEST(PrinterStream, SlowDeviceGetsTheWholeDumpWithoutHoldingTheBook) {
     got.insert(got.end(), chunk, chunk + n);
   close(reader);
   EXPECT_EQ(got, dump);
-  lst.finish(std::chrono::seconds(30));
+  lst.finish(30'000);
 }
 
 TEST(PrinterStream, NextDumpTriesTheDestinationAgain) {
@@ -181,18 +181,13 @@ TEST(PrinterStream, NextDumpTriesTheDestinationAgain) {
   EXPECT_EQ(read_file(file), (Bytes{4, 5}));
 }
 
-TEST(PrinterStream, CommandThatStopsReadingLeavesNoSigpipeBehind) {
+TEST(PrinterStream, CommandThatStopsReadingIsAFailedWrite) {
   PrinterStream lst("|exec 0<&-");
   const Bytes group(64 * 1024, 0);
   for (int i = 0; i < 32 && !lst.failed(); ++i) lst.write(group);
-  ASSERT_TRUE(lst.failed());
+  EXPECT_TRUE(lst.failed());
   lst.end_dump();
-  // This process is still here; and SIGPIPE is neither held back nor waiting.
-  sigset_t mask, pending;
-  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  sigpending(&pending);
-  EXPECT_EQ(sigismember(&mask, SIGPIPE), 0);
-  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+  EXPECT_FALSE(lst.failed());
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+long f() {
+  return static_cast<long>(std::time(nullptr));
+}

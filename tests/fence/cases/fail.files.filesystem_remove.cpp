@@ -1,0 +1,5 @@
+#include <filesystem>
+
+void f() {
+  std::filesystem::remove("fl1.col");
+}

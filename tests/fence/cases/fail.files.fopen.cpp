@@ -1,0 +1,5 @@
+#include <cstdio>
+
+void f() {
+  std::fopen("fl1.col", "rb");
+}

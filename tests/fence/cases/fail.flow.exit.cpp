@@ -1,0 +1,3 @@
+void f() {
+  std::exit(1);
+}

@@ -1,0 +1,5 @@
+#include <iostream>
+
+void f() {
+  std::cout << 1;
+}

@@ -1,0 +1,3 @@
+void f() {
+  std::system("lpr");
+}
