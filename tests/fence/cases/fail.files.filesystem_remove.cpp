@@ -1,5 +1,3 @@
 #include <filesystem>
 
-void f() {
-  std::filesystem::remove("fl1.col");
-}
+void f() { std::filesystem::remove("fl1.col"); }

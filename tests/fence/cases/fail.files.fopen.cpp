@@ -1,5 +1,3 @@
 #include <cstdio>
 
-void f() {
-  std::fopen("fl1.col", "rb");
-}
+void f() { std::fopen("fl1.col", "rb"); }

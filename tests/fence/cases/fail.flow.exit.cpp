@@ -1,3 +1,1 @@
-void f() {
-  std::exit(1);
-}
+void f() { std::exit(1); }

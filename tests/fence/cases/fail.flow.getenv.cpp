@@ -1,3 +1,1 @@
-const char* f() {
-  return std::getenv("HOME");
-}
+const char* f() { return std::getenv("HOME"); }

@@ -1,5 +1,3 @@
 #include <iostream>
 
-void f() {
-  std::cout << 1;
-}
+void f() { std::cout << 1; }

@@ -1,5 +1,3 @@
 #include <unistd.h>
 
-void f() {
-  fork();
-}
+void f() { fork(); }

@@ -1,3 +1,1 @@
-void f() {
-  std::system("lpr");
-}
+void f() { std::system("lpr"); }

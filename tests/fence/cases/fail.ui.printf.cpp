@@ -1,3 +1,1 @@
-void f() {
-  std::printf("x");
-}
+void f() { std::printf("x"); }

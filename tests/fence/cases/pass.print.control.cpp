@@ -3,6 +3,4 @@
 
 #include "state/book.h"
 
-int f(state::Book& b) {
-  return b.st.layout.M + static_cast<int>(std::vector<int>(2).size());
-}
+int f(state::Book& b) { return b.st.layout.M + static_cast<int>(std::vector<int>(2).size()); }
