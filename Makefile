@@ -4,12 +4,17 @@ JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 BENCH_BUILD := build-bench
+WEB_BUILD := build-web
+WEB_PORT ?= 8012
 PREFIX ?= /usr/local
 
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev \
 	libgmock-dev console-setup-linux librsvg2-bin xvfb xdotool x11-utils \
 	imagemagick x11-xkb-utils python3
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
+WEB_PACKAGES := emscripten
+# emcc runs its own JavaScript with Debian's node modules.
+EMSDK_ENV := env NODE_PATH=/usr/share/nodejs
 
 # $(call install_missing,PACKAGES): apt-get only what dpkg does not have yet.
 define install_missing
@@ -24,7 +29,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps build run test bench install format clean
+.PHONY: all deps build run test bench install format clean web web-serve native-tools
 
 all: build
 
@@ -50,6 +55,20 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# The page in $(WEB_BUILD)/www; its build-time programs are the native build's.
+native-tools: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j$(JOBS) --target psf_to_glyphs mkpic
+
+web: native-tools
+	$(call install_missing,$(WEB_PACKAGES))
+	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCOLOURBOOK_NATIVE_TOOLS=$(CURDIR)/$(BUILD)/colourbook-native-tools.cmake
+	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+
+web-serve: web
+	python3 src/host/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/www
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -57,4 +76,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(WEB_BUILD)
