@@ -13,6 +13,7 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest
 	imagemagick x11-xkb-utils python3
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
 WEB_PACKAGES := emscripten
+WEB_TEST_PACKAGES := chromium
 # emcc runs its own JavaScript with Debian's node modules.
 EMSDK_ENV := env NODE_PATH=/usr/share/nodejs
 
@@ -29,7 +30,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps build run test bench install format clean web web-serve native-tools
+.PHONY: all deps build run test bench install format clean web web-serve web-test web-test-packages web-test-run native-tools
 
 all: build
 
@@ -65,6 +66,24 @@ web: native-tools
 	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCOLOURBOOK_NATIVE_TOOLS=$(CURDIR)/$(BUILD)/colourbook-native-tools.cmake
 	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+
+# The page in Debian's Chromium against the headless host; skipped only where emscripten or
+# Chromium cannot be installed.
+web-test: build
+	@if $(MAKE) --no-print-directory web-test-packages; then \
+	  $(MAKE) --no-print-directory web && $(MAKE) --no-print-directory web-test-run; \
+	else \
+	  echo "web tests skipped: emscripten or chromium cannot be installed on this machine"; \
+	fi
+
+web-test-packages:
+	$(call install_missing,$(WEB_PACKAGES) $(WEB_TEST_PACKAGES))
+
+web-test-run:
+	cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || \
+	  npm ci --no-audit --no-fund --loglevel=error; }
+	COLOURBOOK_BINARY=$(CURDIR)/$(BUILD)/colourbook COLOURBOOK_WWW=$(CURDIR)/$(WEB_BUILD)/www \
+	  COLOURBOOK_SERVE=$(CURDIR)/src/host/web/serve.py node --test tests/web/page.test.mjs
 
 web-serve: web
 	python3 src/host/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/www

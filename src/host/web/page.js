@@ -90,8 +90,13 @@ const colourbook = (function () {
     if (wake) wake();
   }
 
-  // Resolves when an event is queued, or after timeoutMs unless that is -1.
+  // Resolves when an event is queued, or after timeoutMs unless that is -1. A save still on
+  // its way to IndexedDB is waited for first, so a book that waits has kept its pictures.
   book.waitForEvent = function (timeoutMs) {
+    return book.filesSaved().then(function () { return nextEvent(timeoutMs); });
+  };
+
+  function nextEvent(timeoutMs) {
     return new Promise(function (resolve) {
       let timer = null;
       wake = function () {
@@ -105,7 +110,7 @@ const colourbook = (function () {
       if (book.events.length) wake();
       else if (timeoutMs >= 0) timer = setTimeout(function () { if (wake) wake(); }, timeoutMs);
     });
-  };
+  }
 
   // Keys ------------------------------------------------------------------------------------
 
@@ -180,6 +185,8 @@ const colourbook = (function () {
   // A finger: a tap is a move, a left press and a release; held still it is the right button
   // until it lifts; moved before that it only moves the pointer. Other fingers are ignored.
   let touch = null;  // { id, x, y, state: 'pending' | 'drawing' | 'moving', timer }
+
+  book.finger = function () { return touch && touch.state; };
 
   function touchDown(event) {
     if (touch !== null || !event.isPrimary) return;
