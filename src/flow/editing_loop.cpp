@@ -24,21 +24,18 @@ struct PictureFocus {
   bool cursor_shown = false;  // the cross stands at (CURX, CURY)
 };
 
-// Why a branch gave the picture up.
-enum class Outcome { go_on, abandon };
-
 bool is_one_of(Key key, std::initializer_list<Key> ending) {
   return std::find(ending.begin(), ending.end(), key) != ending.end();
 }
 
-Outcome finish_question(Book& b) {
+Pass finish_question(Book& b) {
   EXIT1(b);
-  if (is_yes(b.st.WORKBYTE)) program_end(b);
-  return Outcome::abandon;
+  if (state::is_yes(b.st.WORKBYTE)) program_end(b);
+  return Pass::ends;
 }
 
 void print_picture(Book& b) {
-  print::GRAPHPRT(b, static_cast<int16_t>(b.st.BORDER + 2), b.st.BORDER);
+  print::GRAPHPRT(b, static_cast<int16_t>(b.st.layout.BORDER + 2), b.st.layout.BORDER);
 }
 
 void read_menu_keys(Book& b, std::initializer_list<Key> ending) {
@@ -48,9 +45,9 @@ void read_menu_keys(Book& b, std::initializer_list<Key> ending) {
   } while (!is_one_of(b.st.ANSWER, ending));
 }
 
-Outcome colour_branch(Book& b) {
+Pass colour_branch(Book& b) {
   State& st = b.st;
-  st.BARNUMB = static_cast<int16_t>(st.COLNUMB - 1);
+  st.BARNUMB = static_cast<int16_t>(st.layout.COLNUMB - 1);
   ui::MOVEARROW(b);
   read_menu_keys(
       b, {keys::kEnter, keys::kEsc, keys::kRight, keys::kF2, keys::kF10, keys::kF1, keys::kF9});
@@ -60,14 +57,14 @@ Outcome colour_branch(Book& b) {
   if (st.ANSWER == keys::kF1) ui::HELP(b);
   if (st.ANSWER == keys::kF9) print_picture(b);
   if (st.ANSWER == keys::kRight) ui::arrow_to_pattern_menu(b);
-  if (st.ANSWER == keys::kF2) st.FIELD = kFocusPicture;
+  if (st.ANSWER == keys::kF2) st.FIELD = state::kFocusPicture;
   if (st.ANSWER == keys::kEnter) ui::select_colour(b);
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
-  return Outcome::go_on;
+  return Pass::goes_on;
 }
 
-Outcome pattern_branch(Book& b) {
+Pass pattern_branch(Book& b) {
   State& st = b.st;
   st.BARNUMB = 10;
   read_menu_keys(
@@ -76,14 +73,14 @@ Outcome pattern_branch(Book& b) {
   if (st.ANSWER == keys::kF1) ui::HELP(b);
   if (st.ANSWER == keys::kF9) print_picture(b);
   if (st.ANSWER == keys::kLeft) ui::arrow_to_colour_menu(b);
-  if (st.ANSWER == keys::kF2) st.FIELD = kFocusPicture;
+  if (st.ANSWER == keys::kF2) st.FIELD = state::kFocusPicture;
   if (st.ANSWER == keys::kEnter) ui::select_pattern(b);
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
-  return Outcome::go_on;
+  return Pass::goes_on;
 }
 
-Outcome picture_branch(Book& b, PictureFocus& focus) {
+Pass picture_branch(Book& b, PictureFocus& focus) {
   State& st = b.st;
   if (focus.resuming) {
     ui::picture_focus_resume(b, focus.cursor_shown);
@@ -127,14 +124,15 @@ Outcome picture_branch(Book& b, PictureFocus& focus) {
   }
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
-  return Outcome::go_on;
+  return Pass::goes_on;
 }
 
-Outcome mouse_branch(Book& b) {
+Pass mouse_branch(Book& b) {
   State& st = b.st;
-  mouse::MOUISETEVENTHANDLER(b, EV_MOU_ALL, mouse::ASMHAND);
+  mouse::MOUISETEVENTHANDLER(b, state::EV_MOU_ALL, mouse::ASMHAND);
   mouse::MOUSHOWMOUSE(b);
   st.MOUEVENT = 0;
+  mouse::forget_presses(b);
   while (!b.kb.KEYPRESSED()) mouse::mouse_pass(b);
   st.ANSWER = b.kb.READKEY();
   if (st.ANSWER == keys::kEsc) {
@@ -148,33 +146,33 @@ Outcome mouse_branch(Book& b) {
     mouse::MOUSHOWMOUSE(b);
   }
   if (st.ANSWER == keys::kF9) print_picture(b);
-  return Outcome::go_on;
+  return Pass::goes_on;
 }
 
 }  // namespace
 
-PictureEnd run_editing_loop(Book& b) {
+Pass run_editing_loop(Book& b) {
   State& st = b.st;
   PictureFocus picture;
   while (st.ANSWER != keys::kF10) {
-    Outcome outcome = Outcome::go_on;
+    Pass outcome = Pass::goes_on;
     switch (st.FIELD) {
-      case kFocusColours:
+      case state::kFocusColours:
         outcome = colour_branch(b);
         break;
-      case kFocusPatterns:
+      case state::kFocusPatterns:
         outcome = pattern_branch(b);
         break;
-      case kFocusPicture:
+      case state::kFocusPicture:
         outcome = picture_branch(b, picture);
         break;
       default:
         outcome = mouse_branch(b);
         break;
     }
-    if (outcome == Outcome::abandon) return PictureEnd::abandon;
+    if (outcome == Pass::ends) return Pass::ends;
   }
-  return PictureEnd::save;
+  return Pass::goes_on;
 }
 
 }  // namespace flow

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "common/png_file.h"
+#include "formats/picture_files.h"
 
 namespace col2png {
 
 // A coloured-picture file is blocks of 7920 bytes of (colour, count) pairs covering the
 // picture area row after row; the layout follows from how many pixels they cover.
-inline constexpr size_t kBlockBytes = 7920;
-inline constexpr int kVgaSide = 396;
-inline constexpr int kCgaSide = 198;
+inline constexpr size_t kBlockBytes = formats::kColouredBlock;
+inline constexpr int kVgaSide = formats::kVgaPictureSide;
+inline constexpr int kCgaSide = formats::kCgaPictureSide;
 
 // The picture area in the display's palette; false with a message for a damaged file.
 bool decode_coloured_picture(std::span<const uint8_t> file, tools::IndexedImage& picture,

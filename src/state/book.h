@@ -6,18 +6,15 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "state/layout.h"
 
-namespace flow {
+namespace state {
 
 using platform::Key;
 
-// Ends the program with this exit code: thrown wherever the program must stop and caught
-// once at the top of the run, so every way out releases the devices.
-struct ProgramExit {
-  int code;
-};
+// Ends the program with this exit code, wherever it must stop.
 [[noreturn]] inline void end_program(int code) {
-  throw ProgramExit{code};
+  throw platform::Exit{code};
 }
 
 inline bool is_yes(Key answer) {
@@ -30,21 +27,30 @@ inline constexpr Key kFocusPatterns = 'S';
 inline constexpr Key kFocusPicture = 'P';
 inline constexpr Key kFocusMouse = 'M';
 
-inline constexpr int16_t XCOLMIN = 25, XCOLMAX = 35, XSTYLMIN = 60, XSTYLMAX = 80;
 inline constexpr int16_t EV_MOU_MOVE = 1, EV_LEFT_PRESS = 2, EV_LEFT_REL = 4, EV_RIGHT_PRESS = 8,
                          EV_RIGHT_REL = 16, EV_MOU_ALL = 31, LBITS = 6, RBITS = 24;
 inline constexpr uint16_t kPencilCode = 99;
 inline constexpr int kLogWords = 8008;
 inline constexpr int kFileBuffer = 12000;
 
+// What the buttons' current presses have done. A held button repeats its action on every
+// pass of the mouse loop; a repeat on what the same press already did is skipped, since a
+// fill started inside its own pattern would take the pattern for the region's outline.
+struct Presses {
+  bool left_held = false;
+  platform::PixelSet left_painted;  // what this left press's fills painted, and their points
+  bool right_held = false;
+  uint16_t dot_x = 0, dot_y = 0;  // this right press's last dot
+};
+
 // Everything the program remembers during one run, under the names every procedure uses.
 // Arrays are indexed from 1, as the procedures count; element 0 is unused.
 struct State {
   // Graphics device.
   int16_t GD = 0, GM = 0, CL = 0;
-  // Layout of the current picture.
-  uint8_t M = 2;
-  int16_t BORDER = 396, COLNUMB = 15, COLBORD = 0, STYLBORD = 0;
+  // The display's layout, chosen with the graphics mode.
+  Layout layout = kVgaLayout;
+  int16_t COLBORD = 0, STYLBORD = 0;
   // Picture choice, files and flow.
   uint16_t NUM = 0;
   std::string FLNM, FLNAMEPIC, FLNAMECOL;
@@ -52,7 +58,7 @@ struct State {
   bool ERR = false;
   uint16_t ERR1 = 0;
   bool EOJ = false;
-  uint16_t IV = 0, KD = 0;
+  uint16_t KD = 0;
   // Selection and focus.
   uint8_t SELCOLOR = 1, SELPATTERN = 1;
   Key FIELD = kFocusColours, ANSWER = ' ';
@@ -82,6 +88,7 @@ struct State {
   int16_t MOUEVENT = 0;
   uint16_t MOUX = 0, MOUY = 0, GRX = 0, GRY = 0;
   uint8_t HANDBUSY = 0;
+  Presses presses;
 };
 
 // One run of the program: its devices and its state.
@@ -97,8 +104,4 @@ struct Book {
   State st;
 };
 
-// The main program: runs until the finish question is answered yes or a failure ends it;
-// returns the exit code.
-int run(platform::Pc& pc);
-
-}  // namespace flow
+}  // namespace state

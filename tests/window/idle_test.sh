@@ -1,0 +1,55 @@
+#!/bin/sh
+# The book at rest in a real window: under Xvfb, in the mouse loop with no button held and
+# no input, the program's main thread must sleep. Counts its wake-ups (voluntary context
+# switches) and its CPU ticks over a few seconds from /proc; a loop that polls once a frame
+# wakes about 60 times a second. Needs Xvfb and xdotool. Usage: idle_test.sh COLOURBOOK
+set -u
+session_tools="xdotool"
+. "$(dirname "$(realpath "$0")")/xvfb_session.sh"
+
+# wakeups PID: voluntary context switches of the main thread so far.
+wakeups() {
+  awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"
+}
+# ticks PID: user and system CPU ticks of the process so far.
+ticks() {
+  # The name field may hold blanks; the counters follow its closing parenthesis.
+  sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+}
+
+# start_at_rest DISPLAY: a window on DISPLAY in mouse mode, picture 1, a new picture, so the
+# editing loop waits in the mouse loop, with the pointer resting over the picture. Sets
+# $book_DISPLAY.
+start_at_rest() {
+  mkdir -p "$work/$1"
+  (cd "$work/$1" && exec "$bin" --scale 1 --display "$1") 2>"$work/$1.stderr" &
+  pid=$!
+  eval "book_$1=$pid"
+  book="$book $pid"
+  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+  [ -n "$window" ] || fail "$1: no window appeared: $(cat "$work/$1.stderr")"
+  for key in y 1 y; do
+    xdotool key --window "$window" "$key"
+    sleep 0.1
+  done
+  xdotool mousemove --window "$window" 100 100
+}
+
+start_at_rest vga
+start_at_rest cga
+sleep 1
+for display in vga cga; do
+  eval "pid=\$book_$display"
+  kill -0 "$pid" 2>/dev/null || fail "$display: the program ended: $(cat "$work/$display.stderr")"
+  eval "woken_$display=$(wakeups "$pid") used_$display=$(ticks "$pid")"
+done
+sleep 3
+for display in vga cga; do
+  eval "pid=\$book_$display woken=\$woken_$display used=\$used_$display"
+  woken=$(( $(wakeups "$pid") - woken )) used=$(( $(ticks "$pid") - used ))
+  # A few wake-ups are the X server's own business (a focus or expose event); a loop that
+  # polls once a frame gives about 180.
+  [ "$woken" -le 20 ] || fail "$display: woke $woken times in 3 s of rest in the mouse loop"
+  [ "$used" -le 5 ] || fail "$display: used $used CPU ticks in 3 s of rest in the mouse loop"
+  echo "ok: $display at rest: $woken wake-ups, $used ticks"
+done
