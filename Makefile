@@ -13,7 +13,8 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest
 	imagemagick x11-xkb-utils python3
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
 WEB_PACKAGES := emscripten
-WEB_TEST_PACKAGES := chromium
+# npm only where no Node.js came with its own.
+WEB_TEST_PACKAGES := chromium $(if $(shell command -v npm),,npm)
 # emcc runs its own JavaScript with Debian's node modules.
 EMSDK_ENV := env NODE_PATH=/usr/share/nodejs
 
@@ -49,6 +50,7 @@ test: build
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCOLOURBOOK_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+	$(MAKE) --no-print-directory web-test
 
 bench: deps
 	$(call install_missing,$(BENCH_PACKAGES))

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/book.h"
+#include "flow/main_loop.h"
 #include "host/web_host.h"
 #include "platform/pc.h"
 
@@ -20,9 +20,10 @@ constexpr int kInternalError = 70;
 
 int run_program(platform::Pc& pc) {
   try {
-    return flow::run(pc);
-  } catch (const platform::HostStop& stop) {
-    return stop.exit_code;
+    flow::run(pc);
+    return 0;
+  } catch (const platform::Exit& exit) {
+    return exit.code;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "colourbook: internal error: %s\n", failure.what());
     return kInternalError;
@@ -39,7 +40,6 @@ int main(int argc, char** argv) {
   host::WebHost web;
   platform::Pc pc(cga ? platform::Adapter::cga : platform::Adapter::vga, web, "/dev/lpt1");
   pc.files.set_read_fallback("/drawings");
-  web.attach(pc);
   const int code = run_program(pc);
   cb_web_finished(code);
   return code;

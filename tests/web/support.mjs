@@ -118,7 +118,7 @@ async function pointAt(page, x, y) {
     const canvas = document.getElementById('screen');
     const box = canvas.getBoundingClientRect();
     const rows = canvas.height, columns = canvas.width;
-    const screenRows = colourbook.screenNow().height;
+    const screenRows = colourbook.screenShown().height;
     let row = 0;
     while (row < rows && Math.floor((2 * row + 1) * screenRows / (2 * rows)) < sy) ++row;
     return { x: box.left + (sx + 0.5) * box.width / columns, y: box.top + (row + 0.5) * box.height / rows };

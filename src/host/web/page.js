@@ -26,7 +26,7 @@ const colourbook = (function () {
 
   // The screen ------------------------------------------------------------------------------
 
-  let screen = { width: 0, height: 0, shownHeight: 0, sourceRow: [], pixels: 0, rgb: null };
+  let screen = { width: 0, height: 0, shownHeight: 0, sourceRow: [], pixels: null, rgb: null };
   let image = null;
 
   book.openScreen = function (width, height) {
@@ -34,7 +34,7 @@ const colourbook = (function () {
     const shownHeight = width * 3 / 4;
     const sourceRow = [];
     for (let r = 0; r < shownHeight; ++r) sourceRow.push(Math.floor((2 * r + 1) * height / (2 * shownHeight)));
-    screen = { width, height, shownHeight, sourceRow, pixels: 0, rgb: null };
+    screen = { width, height, shownHeight, sourceRow, pixels: null, rgb: null };
     canvas.width = width;
     canvas.height = shownHeight;
     image = context.createImageData(width, shownHeight);
@@ -53,28 +53,32 @@ const colourbook = (function () {
   window.addEventListener('resize', fitCanvas);
 
   book.present = function (pixels, width, height, rgb) {
-    screen.pixels = pixels;
+    // A copy: the book's screen may change before the printout reads it.
+    screen.pixels = book.heap().slice(pixels, pixels + width * height);
     screen.rgb = rgb;
-    const heap = book.heap();
     const out = new Uint32Array(image.data.buffer);
     const colours = new Uint32Array(256);
     for (let i = 0; i * 3 < rgb.length; ++i)
       colours[i] = 0xff000000 | (rgb[3 * i + 2] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i];
     for (let r = 0; r < screen.shownHeight; ++r) {
-      const from = pixels + screen.sourceRow[r] * width;
+      const from = screen.sourceRow[r] * width;
       const to = r * width;
-      for (let x = 0; x < width; ++x) out[to + x] = colours[heap[from + x]];
+      for (let x = 0; x < width; ++x) out[to + x] = colours[screen.pixels[from + x]];
     }
     context.putImageData(image, 0, 0);
     book.presents += 1;
     if (book.firstPresentMs === null) book.firstPresentMs = performance.now();
   };
 
-  // The screen as it stands now, colour numbers row by row, for the printout.
-  book.screenNow = function () {
-    const size = screen.width * screen.height;
-    return { width: screen.width, height: screen.height, rgb: screen.rgb,
-             pixels: book.heap().slice(screen.pixels, screen.pixels + size) };
+  // Text mode again: the page shows nothing of the book.
+  book.closeScreen = function () {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+  };
+
+  // The screen as the child saw it last, colour numbers row by row, for the printout.
+  book.screenShown = function () {
+    return { width: screen.width, height: screen.height, rgb: screen.rgb, pixels: screen.pixels };
   };
 
   book.showPointer = function (shown) {
@@ -293,7 +297,7 @@ const colourbook = (function () {
     }
     dump = [];
     book.dumps.push(bytes);
-    printout.show(bytes, book.screenNow());
+    printout.show(bytes, book.screenShown());
   };
 
   const printout = colourbookPrintout(document.getElementById('printout'), function () {

@@ -4,6 +4,9 @@ mergeInto(LibraryManager.library, {
   cb_web_open_screen: function (width, height) {
     colourbook.openScreen(width, height);
   },
+  cb_web_close_screen: function () {
+    colourbook.closeScreen();
+  },
   cb_web_present: function (pixels, width, height, rgb, colours) {
     colourbook.present(pixels, width, height, HEAPU8.slice(rgb, rgb + 3 * colours));
   },
