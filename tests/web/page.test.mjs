@@ -110,6 +110,48 @@ test('a tap fills like a click and a held finger draws like the right button', a
   }
 });
 
+test('the canvas is a whole number of device pixels a screen pixel, CGA at 4:3', async (t) => {
+  const server = await serve(t);
+  for (const [display, ratio, viewport, scale] of [['vga', 1, [800, 600], 1], ['vga', 2, [800, 600], 2],
+    ['vga', 1.5, [1024, 768], 2], ['cga', 1, [800, 600], 2], ['cga', 3, [360, 640], 3]]) {
+    const { page } = await newPage(t, { deviceScaleFactor: ratio, viewport: { width: viewport[0], height: viewport[1] } });
+    await openBook(page, server.url, display);
+    const shown = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const box = canvas.getBoundingClientRect(), style = getComputedStyle(canvas);
+      return { width: canvas.width, height: canvas.height, cssWidth: box.width, cssHeight: box.height,
+               rendering: style.imageRendering, touch: style.touchAction };
+    });
+    const size = display === 'vga' ? [640, 480] : [320, 240];
+    assert.deepEqual([shown.width, shown.height], size);
+    assert.ok(Math.abs(shown.cssWidth * ratio - size[0] * scale) < 0.5, `${display} at ${ratio}: ${shown.cssWidth}`);
+    assert.ok(Math.abs(shown.cssHeight * ratio - size[1] * scale) < 0.5, `${display} at ${ratio}: ${shown.cssHeight}`);
+    assert.equal(shown.rendering, 'pixelated');
+    assert.equal(shown.touch, 'none');
+  }
+});
+
+test('keys: a letter by its place on a Hebrew layout; F1 to F10 stay with the book', async (t) => {
+  const server = await serve(t);
+  const { page } = await newPage(t);
+  await openBook(page, server.url, 'vga');
+  // After the page's own listener: which keys the browser would still have acted on.
+  await page.evaluate(() => {
+    window.leftToBrowser = [];
+    window.addEventListener('keydown', (event) => {
+      if (!event.defaultPrevented) window.leftToBrowser.push(event.key);
+    });
+  });
+  // The Y key of a Hebrew layout gives the letter ט: it answers yes all the same.
+  await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ט', code: 'KeyY', cancelable: true })));
+  await settle(page);
+  const steps = ['type 1', 'type y', 'key F5', 'key F3', 'key F7', 'key F1'];
+  await play(page, steps);
+  await page.keyboard.press('Tab');  // not the book's: the browser moves the focus
+  assert.deepEqual(await page.evaluate(() => window.leftToBrowser), ['Tab']);
+  await assertScreenIs(t, page, headless(t, 'vga', ['type y', ...steps]).screen);
+});
+
 test('F10, a reload, and the picture continues', async (t) => {
   const server = await serve(t);
   const { page } = await newPage(t);
