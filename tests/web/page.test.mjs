@@ -77,15 +77,20 @@ describe('the page shows what the headless host shows', () => {
 // A finger through Chromium's touch input, which the page sees as touch Pointer Events.
 function fingers(page, context) {
   let cdp = null;
-  const touch = async (type, at) => {
+  const touch = async (type, points = []) => {
     cdp ??= await context.newCDPSession(page);
-    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: at ? [{ x: at.x, y: at.y }] : [] });
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(({ x, y }, id) => ({ x, y, id })) });
   };
   return {
-    tap: async (at) => { await touch('touchStart', at); await touch('touchEnd'); },
+    tap: async (at) => { await touch('touchStart', [at]); await touch('touchEnd'); },
+    // A second finger comes down elsewhere while the first draws, and is ignored.
     hold: async (at) => {
-      await touch('touchStart', at);
+      await touch('touchStart', [at]);
       await page.waitForFunction(() => colourbook.finger() === 'drawing');
+      const other = { x: at.x + 150, y: at.y + 150 };
+      await touch('touchStart', [at, other]);
+      await touch('touchMove', [at, { x: other.x + 20, y: other.y }]);
+      await touch('touchEnd', [at]);
       await touch('touchEnd');
     },
   };
