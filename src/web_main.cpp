@@ -4,33 +4,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
-#include "flow/main_loop.h"
 #include "host/web_host.h"
 #include "platform/pc.h"
+#include "run_book.h"
 
 extern "C" void cb_web_finished(int code);
-
-namespace {
-
-constexpr int kInternalError = 70;
-
-int run_program(platform::Pc& pc) {
-  try {
-    flow::run(pc);
-    return 0;
-  } catch (const platform::Exit& exit) {
-    return exit.code;
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "colourbook: internal error: %s\n", failure.what());
-    return kInternalError;
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // emscripten starts with umask 0777: saved pictures would get mode 0 and not read back.
@@ -40,7 +21,9 @@ int main(int argc, char** argv) {
   host::WebHost web;
   platform::Pc pc(cga ? platform::Adapter::cga : platform::Adapter::vga, web, "/dev/lpt1");
   pc.files.set_read_fallback("/drawings");
-  const int code = run_program(pc);
+  const int code = run_book(pc, [](const std::string& message) {
+    std::fprintf(stderr, "colourbook: %s\n", message.c_str());
+  });
   cb_web_finished(code);
   return code;
 }
