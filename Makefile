@@ -9,7 +9,7 @@ WEB_PORT ?= 8012
 PREFIX ?= /usr/local
 
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev \
-	libgmock-dev console-setup-linux librsvg2-bin xvfb xdotool x11-utils \
+	libgmock-dev libgdk-pixbuf-2.0-dev librsvg2-dev console-setup-linux librsvg2-bin xvfb xdotool x11-utils \
 	imagemagick x11-xkb-utils python3
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
 WEB_PACKAGES := emscripten
@@ -45,11 +45,17 @@ build: deps
 run: build
 	./$(BUILD)/colourbook
 
+# The normal build's tests run while the sanitizer build is made and tested; each log is
+# shown when both are done.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCOLOURBOOK_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) >$(BUILD)/test.log 2>&1 & normal=$$!; \
+	{ cmake --build $(ASAN_BUILD) -j$(JOBS) && \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS); } >$(ASAN_BUILD)/test.log 2>&1; \
+	asan=$$?; wait $$normal; normal=$$?; \
+	echo "== tests of $(BUILD)"; cat $(BUILD)/test.log; \
+	echo "== build and tests of $(ASAN_BUILD)"; cat $(ASAN_BUILD)/test.log; \
+	[ $$normal = 0 ] && [ $$asan = 0 ]
 	$(MAKE) --no-print-directory web-test
 
 bench: deps
