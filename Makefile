@@ -31,7 +31,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps build run test bench install format clean web web-serve web-test web-test-packages web-test-run native-tools
+.PHONY: all deps build run test bench install format clean web web-page web-serve web-test web-test-built web-test-packages web-test-run native-tools
 
 all: build
 
@@ -50,13 +50,14 @@ run: build
 test: build
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCOLOURBOOK_SANITIZE=ON
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) >$(BUILD)/test.log 2>&1 & normal=$$!; \
+	$(MAKE) --no-print-directory web-test-built >$(BUILD)/web-test.log 2>&1 & web=$$!; \
 	{ cmake --build $(ASAN_BUILD) -j$(JOBS) && \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS); } >$(ASAN_BUILD)/test.log 2>&1; \
-	asan=$$?; wait $$normal; normal=$$?; \
+	asan=$$?; wait $$normal; normal=$$?; wait $$web; web=$$?; \
 	echo "== tests of $(BUILD)"; cat $(BUILD)/test.log; \
 	echo "== build and tests of $(ASAN_BUILD)"; cat $(ASAN_BUILD)/test.log; \
-	[ $$normal = 0 ] && [ $$asan = 0 ]
-	$(MAKE) --no-print-directory web-test
+	echo "== build and tests of the page in $(WEB_BUILD)"; cat $(BUILD)/web-test.log; \
+	[ $$normal = 0 ] && [ $$asan = 0 ] && [ $$web = 0 ]
 
 bench: deps
 	$(call install_missing,$(BENCH_PACKAGES))
@@ -70,16 +71,22 @@ native-tools: deps
 	cmake --build $(BUILD) -j$(JOBS) --target psf_to_glyphs mkpic
 
 web: native-tools
+	$(MAKE) --no-print-directory web-page
+
+web-page:
 	$(call install_missing,$(WEB_PACKAGES))
 	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCOLOURBOOK_NATIVE_TOOLS=$(CURDIR)/$(BUILD)/colourbook-native-tools.cmake
 	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
 
 # The page in Debian's Chromium against the headless host; skipped only where emscripten or
-# Chromium cannot be installed.
+# Chromium cannot be installed. `make test` runs web-test-built beside its other tests.
 web-test: build
+	$(MAKE) --no-print-directory web-test-built
+
+web-test-built:
 	@if $(MAKE) --no-print-directory web-test-packages; then \
-	  $(MAKE) --no-print-directory web && $(MAKE) --no-print-directory web-test-run; \
+	  $(MAKE) --no-print-directory web-page && $(MAKE) --no-print-directory web-test-run; \
 	else \
 	  echo "web tests skipped: emscripten or chromium cannot be installed on this machine"; \
 	fi
