@@ -133,6 +133,7 @@ test('the canvas is a whole number of device pixels a screen pixel, CGA at 4:3',
     assert.ok(Math.abs(shown.cssHeight * ratio - size[1] * scale) < 0.5, `${display} at ${ratio}: ${shown.cssHeight}`);
     assert.equal(shown.rendering, 'pixelated');
     assert.equal(shown.touch, 'none');
+    assert.equal(await page.locator('#keys').isHidden(), true, 'the bar of keys on a desktop');
   }
 });
 
@@ -155,6 +156,21 @@ test('keys: a letter by its place on a Hebrew layout; F1 to F10 stay with the bo
   await page.keyboard.press('Tab');  // not the book's: the browser moves the focus
   assert.deepEqual(await page.evaluate(() => window.leftToBrowser), ['Tab']);
   await assertScreenIs(t, page, headless(t, 'vga', ['type y', ...steps]).screen);
+});
+
+test('a tablet answers the questions with the bar of keys and the system keyboard', async (t) => {
+  const server = await serve(t);
+  const { page } = await newPage(t, { hasTouch: true });
+  await openBook(page, server.url, 'vga');
+  assert.equal(await page.locator('#keys').isVisible(), true, 'no bar on a touch screen');
+  const key = (name) => page.locator(`#keys button[data-key="${name}"]`);
+  await key('n').tap();
+  await page.locator('#type').tap();
+  await page.locator('#typing').fill('1');
+  await key('y').tap();
+  await key('F1').tap();
+  await settle(page);
+  await assertScreenIs(t, page, headless(t, 'vga', ['type n', 'type 1', 'type y', 'key F1']).screen);
 });
 
 test('F10, a reload, and the picture continues', async (t) => {

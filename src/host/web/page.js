@@ -41,12 +41,13 @@ const colourbook = (function () {
     fitCanvas();
   };
 
-  // The largest whole number of device pixels per screen pixel that fits the window.
+  // The largest whole number of device pixels per screen pixel that fits the book's place.
+  const place = document.getElementById('book');
   function fitCanvas() {
     if (!screen.width) return;
     const ratio = window.devicePixelRatio || 1;
     const scale = Math.max(1, Math.floor(Math.min(
-      window.innerWidth * ratio / screen.width, window.innerHeight * ratio / screen.shownHeight)));
+      place.clientWidth * ratio / screen.width, place.clientHeight * ratio / screen.shownHeight)));
     canvas.style.width = (screen.width * scale / ratio) + 'px';
     canvas.style.height = (screen.shownHeight * scale / ratio) + 'px';
   }
@@ -118,17 +119,25 @@ const colourbook = (function () {
 
   // Keys ------------------------------------------------------------------------------------
 
-  // The character a key gives the book, or null: a letter by the layout's Latin letter, else
-  // (a Hebrew layout) by the key's place, so that Y answers yes on any layout.
-  function keyCharacter(event) {
-    if (/^[a-zA-Z]$/.test(event.key)) return event.key.charCodeAt(0);
+  // The key as the book takes it: a letter by the layout's Latin letter, else (a Hebrew
+  // layout) by the key's place, so that Y answers yes on any layout.
+  function keyName(event) {
     const place = /^Key([A-Z])$/.exec(event.code);
     if (place && event.key.length === 1 && event.key.charCodeAt(0) > 0x7f) {
       const upper = event.shiftKey !== event.getModifierState('CapsLock');
-      return (upper ? place[1] : place[1].toLowerCase()).charCodeAt(0);
+      return upper ? place[1] : place[1].toLowerCase();
     }
-    if (event.key.length === 1 && event.key >= ' ' && event.key <= '~') return event.key.charCodeAt(0);
-    return null;
+    return event.key;
+  }
+
+  // Gives the book a key named as KeyboardEvent.key names it: true when the book takes it.
+  function pressKey(key) {
+    if (key in kSpecialKeys) queue([2, kSpecialKeys[key], 0, 0]);
+    else if (key === 'Enter') queue([1, 0x0d, 0, 0]);
+    else if (key === 'Escape') queue([1, 0x1b, 0, 0]);
+    else if (key.length === 1 && key >= ' ' && key <= '~') queue([1, key.charCodeAt(0), 0, 0]);
+    else return false;
+    return true;
   }
 
   window.addEventListener('keydown', function (event) {
@@ -137,17 +146,8 @@ const colourbook = (function () {
       return;
     }
     if (event.ctrlKey || event.altKey || event.metaKey) return;  // the browser's own
-    let taken = true;
-    if (event.key in kSpecialKeys) queue([2, kSpecialKeys[event.key], 0, 0]);
-    else if (event.key === 'Enter') queue([1, 0x0d, 0, 0]);
-    else if (event.key === 'Escape') queue([1, 0x1b, 0, 0]);
-    else {
-      const character = keyCharacter(event);
-      if (character === null) taken = false;
-      else queue([1, character, 0, 0]);
-    }
     // F5 must not reload, F1 must not open the browser's help, a blank must not scroll.
-    if (taken) event.preventDefault();
+    if (pressKey(keyName(event))) event.preventDefault();
   });
 
   // The pointer -----------------------------------------------------------------------------
@@ -299,6 +299,8 @@ const colourbook = (function () {
     book.dumps.push(bytes);
     printout.show(bytes, book.screenShown());
   };
+
+  colourbookTouchKeys(document.getElementById('keys'), pressKey, fitCanvas);
 
   const printout = colourbookPrintout(document.getElementById('printout'), function () {
     canvas.focus();
