@@ -6,6 +6,9 @@ ASAN_BUILD := build-asan
 BENCH_BUILD := build-bench
 WEB_BUILD := build-web
 WEB_PORT ?= 8012
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := book command_line col2png escp2png mkpic
 PREFIX ?= /usr/local
 
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev \
@@ -17,6 +20,7 @@ WEB_PACKAGES := emscripten
 WEB_TEST_PACKAGES := chromium $(if $(shell command -v npm),,npm)
 # emcc runs its own JavaScript with Debian's node modules.
 EMSDK_ENV := env NODE_PATH=/usr/share/nodejs
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
 # $(call install_missing,PACKAGES): apt-get only what dpkg does not have yet.
 define install_missing
@@ -31,7 +35,8 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps build run test bench install format clean web web-page web-serve web-test web-test-built web-test-packages web-test-run native-tools
+.PHONY: all deps build run test bench fuzz install format clean web web-page web-serve \
+	web-test web-test-built web-test-packages web-test-run native-tools
 
 all: build
 
@@ -103,6 +108,26 @@ web-test-run:
 web-serve: web
 	python3 src/host/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/www
 
+# Each fuzzer runs FUZZ_SECONDS from its seeds; what it learns stays in $(FUZZ_BUILD)/corpus,
+# and an input that fails it is kept in $(FUZZ_BUILD)/findings (copy it to fuzz/regressions/
+# so the tests replay it from then on).
+fuzz: deps
+	$(call install_missing,$(FUZZ_PACKAGES))
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCOLOURBOOK_FUZZ=ON -DCOLOURBOOK_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@# Paths are absolute: the whole-book harness works in a directory of its own.
+	for t in $(FUZZ_TARGETS); do \
+	  work=$(CURDIR)/$(FUZZ_BUILD); \
+	  mkdir -p $$work/corpus/$$t $$work/findings/$$t; \
+	  dict=; [ -f fuzz/$$t.dict ] && dict=-dict=$(CURDIR)/fuzz/$$t.dict; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  $$work/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -max_len=65536 -timeout=10 -rss_limit_mb=2048 $$dict \
+	    -artifact_prefix=$$work/findings/$$t/ $$work/corpus/$$t $(CURDIR)/fuzz/corpus/$$t \
+	    || exit 1; \
+	done
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -110,4 +135,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
