@@ -4,7 +4,6 @@ import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 export const kBinary = process.env.COLOURBOOK_BINARY;
@@ -18,47 +17,6 @@ export function tempDir(t) {
   return dir;
 }
 
-// An 8-bit indexed PNG as the headless host writes it: { width, height, palette, pixels }.
-export function readIndexedPng(file) {
-  const data = readFileSync(file);
-  let at = 8, width = 0, height = 0, palette = null;
-  const compressed = [];
-  while (at < data.length) {
-    const length = data.readUInt32BE(at);
-    const type = data.toString('latin1', at + 4, at + 8);
-    const body = data.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 3 || body[12] !== 0) throw new Error(`${file}: not 8-bit indexed`);
-    } else if (type === 'PLTE') palette = body;
-    else if (type === 'IDAT') compressed.push(body);
-    at += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(compressed));
-  const pixels = new Uint8Array(width * height);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    for (let x = 0; x < width; ++x) {
-      const byte = raw[y * (width + 1) + 1 + x];
-      const left = x > 0 ? pixels[y * width + x - 1] : 0;
-      const up = y > 0 ? pixels[(y - 1) * width + x] : 0;
-      const corner = x > 0 && y > 0 ? pixels[(y - 1) * width + x - 1] : 0;
-      let predicted = 0;
-      if (filter === 1) predicted = left;
-      else if (filter === 2) predicted = up;
-      else if (filter === 3) predicted = (left + up) >> 1;
-      else if (filter === 4) {
-        const p = left + up - corner;
-        const [pa, pb, pc] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - corner)];
-        predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
-      }
-      pixels[y * width + x] = (byte + predicted) & 0xff;
-    }
-  }
-  return { width, height, palette, pixels };
-}
-
 // The headless host run with the same steps: its last screen and its printer bytes.
 export function headless(t, display, steps) {
   const dir = tempDir(t);
@@ -68,7 +26,7 @@ export function headless(t, display, steps) {
   if (run.status !== 3) throw new Error(`headless run ended with ${run.status}: ${run.stderr}`);
   const printer = join(dir, 'printer.prn');
   return {
-    screen: readIndexedPng(join(dir, 'screen.png')),
+    screen: readFileSync(join(dir, 'screen.png')),
     printer: existsSync(printer) ? new Uint8Array(readFileSync(printer)) : new Uint8Array(0),
   };
 }
@@ -155,23 +113,28 @@ export async function play(page, steps, input = {}) {
   }
 }
 
-// How many canvas pixels differ from the headless screen shown the same way (4:3 rows).
-export async function canvasDifference(page, screen) {
-  return page.evaluate(([width, height, palette, packed]) => {
-    const pixels = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
+// How many canvas pixels differ from the headless screenshot (PNG bytes) shown the same way,
+// its rows at 4:3. The browser's own decoder reads the screenshot.
+export async function canvasDifference(page, screenshot) {
+  return page.evaluate(async (packed) => {
+    const png = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
+    const expected = await createImageBitmap(new Blob([png], { type: 'image/png' }));
+    const { width, height } = expected;
+    const flat = new OffscreenCanvas(width, height).getContext('2d');
+    flat.drawImage(expected, 0, 0);
+    const want = flat.getImageData(0, 0, width, height).data;
     const element = document.getElementById('screen');
     const canvas = { width: element.width, height: element.height };
     if (canvas.width !== width) return { differ: -1, canvas };
-    const rgba = element.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const got = element.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let differ = 0;
     for (let r = 0; r < canvas.height; ++r) {
       const row = Math.floor((2 * r + 1) * height / (2 * canvas.height));
       for (let x = 0; x < width; ++x) {
-        const colour = pixels[row * width + x], at = 4 * (r * width + x);
-        if (rgba[at] !== palette[3 * colour] || rgba[at + 1] !== palette[3 * colour + 1] ||
-            rgba[at + 2] !== palette[3 * colour + 2]) ++differ;
+        const at = 4 * (r * width + x), from = 4 * (row * width + x);
+        if (got[at] !== want[from] || got[at + 1] !== want[from + 1] || got[at + 2] !== want[from + 2]) ++differ;
       }
     }
     return { differ, canvas };
-  }, [screen.width, screen.height, Array.from(screen.palette), Buffer.from(screen.pixels).toString('base64')]);
+  }, Buffer.from(screenshot).toString('base64'));
 }
