@@ -151,7 +151,7 @@ test('keys: a letter by its place on a Hebrew layout; F1 to F10 stay with the bo
   // The Y key of a Hebrew layout gives the letter ט: it answers yes all the same.
   await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ט', code: 'KeyY', cancelable: true })));
   await settle(page);
-  const steps = ['type 1', 'type y', 'key F5', 'key F3', 'key F7', 'key F1'];
+  const steps = ['type 1', 'type y', 'key F5', 'key F3', 'key F7', 'key Down', 'key Enter', 'key F1'];
   await play(page, steps);
   await page.keyboard.press('Tab');  // not the book's: the browser moves the focus
   assert.deepEqual(await page.evaluate(() => window.leftToBrowser), ['Tab']);
