@@ -195,6 +195,39 @@ test('after a first visit the page opens and colours with the network gone', asy
   await assertScreenIs(t, page, headless(t, 'cga', script).screen);
 });
 
+// How many pixels of the picture area the colour printout shows otherwise than on white
+// paper with black lines: colour 0 white, the frame's colour black, the rest as on the screen.
+async function colourPrintoutDifference(page, screenshot) {
+  return page.evaluate(async (packed) => {
+    const pixels = async (source, width, height) => {
+      const flat = new OffscreenCanvas(width, height).getContext('2d');
+      flat.drawImage(source, 0, 0);
+      return flat.getImageData(0, 0, width, height).data;
+    };
+    const png = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
+    const screen = await createImageBitmap(new Blob([png], { type: 'image/png' }));
+    const shown = await pixels(screen, screen.width, screen.height);
+    const printed = document.querySelector('#printout img');
+    await printed.decode();
+    const side = printed.naturalWidth, border = screen.width === 640 ? 396 : 198;
+    if (printed.naturalHeight !== side || side % border !== 0) return -1;
+    const paper = await pixels(printed, side, side);
+    const scale = side / border, frame = [shown[0], shown[1], shown[2]];
+    let differ = 0;
+    for (let y = 0; y < border; ++y) {
+      for (let x = 0; x < border; ++x) {
+        const at = 4 * ((y + 1) * screen.width + x + 1);
+        let want = [shown[at], shown[at + 1], shown[at + 2]];
+        if (want.every((c) => c === 0)) want = [255, 255, 255];
+        else if (want.every((c, i) => c === frame[i])) want = [0, 0, 0];
+        const got = 4 * ((y * scale + (scale >> 1)) * side + x * scale + (scale >> 1));
+        if (want.some((c, i) => paper[got + i] !== c)) ++differ;
+      }
+    }
+    return differ;
+  }, Buffer.from(screenshot).toString('base64'));
+}
+
 test('F9 shows the printout page with the dump the headless host prints', async (t) => {
   const server = await serve(t);
   for (const display of ['vga', 'cga']) {
@@ -202,12 +235,14 @@ test('F9 shows the printout page with the dump the headless host prints', async 
     await openBook(page, server.url, display);
     const script = [...kKeyboardStart, ...kKeyboardFill, 'key F9'];
     await play(page, script);
-    const printed = headless(t, display, script).printer;
+    const oracle = headless(t, display, script);
+    const printed = oracle.printer;
     assert.ok(printed.length > 0);
     const dumps = await page.evaluate(() => colourbook.dumps.map((dump) => Array.from(dump)));
     assert.deepEqual(dumps, [Array.from(printed)]);
     await page.locator('#printout img').waitFor();
     assert.equal(await page.locator('#printout img').getAttribute('data-style'), 'colour');
+    assert.equal(await colourPrintoutDifference(page, oracle.screen), 0);
     await page.getByLabel('9-pin dots').check();
     assert.equal(await page.locator('#printout img').getAttribute('data-style'), 'dots');
     // Esc gives the picture back, and the next key reaches the book again.
