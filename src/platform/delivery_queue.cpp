@@ -21,6 +21,13 @@ namespace {
 // A child who keeps pressing F9 while the printer is busy loses the printouts past these.
 constexpr size_t kMostWaiting = 16;
 
+// A browser build without threads delivers each dump as it comes.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
 bool write_all(int fd, const std::vector<uint8_t>& bytes) {
   for (size_t at = 0; at < bytes.size();) {
     const ssize_t written = ::write(fd, bytes.data() + at, bytes.size() - at);
@@ -72,6 +79,15 @@ void run_command(const DeliveryQueue::Job& job) {
   }
 }
 
+void deliver(const DeliveryQueue::Job& job) {
+  if (job.fd >= 0) {
+    write_all(job.fd, job.bytes);
+    ::close(job.fd);
+  } else {
+    run_command(job);
+  }
+}
+
 }  // namespace
 
 // Lives as long as the queue or its thread needs it, whichever is longer.
@@ -97,12 +113,7 @@ struct DeliveryQueue::Shared {
       waiting.pop_front();
       busy = true;
       lock.unlock();
-      if (job.fd >= 0) {
-        write_all(job.fd, job.bytes);
-        ::close(job.fd);
-      } else {
-        run_command(job);
-      }
+      deliver(job);
       lock.lock();
       busy = false;
       changed.notify_all();
@@ -122,6 +133,11 @@ DeliveryQueue::~DeliveryQueue() {
 }
 
 bool DeliveryQueue::push(Job job) {
+  if (!kThreads) {
+    // The browser's devices take every byte at once; there is nothing to wait for.
+    deliver(job);
+    return true;
+  }
   {
     std::lock_guard lock(shared_->mutex);
     if (shared_->waiting.size() < kMostWaiting) {
