@@ -104,6 +104,7 @@ web-test-run:
 	cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || \
 	  npm ci --no-audit --no-fund --loglevel=error; }
 	COLOURBOOK_BINARY=$(CURDIR)/$(BUILD)/colourbook COLOURBOOK_WWW=$(CURDIR)/$(WEB_BUILD)/www \
+	  COLOURBOOK_ESCP2PNG=$(CURDIR)/$(BUILD)/tools/escp2png/escp2png \
 	  COLOURBOOK_SERVE=$(CURDIR)/src/host/web/serve.py node --test tests/web/page.test.mjs
 
 web-serve: web

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -345,6 +348,34 @@ TEST(Escp2png, DashWritesTheOneSheetToStandardOutputAndNothingElse) {
   EXPECT_EQ(two.exit_code, 1);
   EXPECT_EQ(two.out, "");
   EXPECT_NE(two.err.find("2 sheets"), std::string::npos) << two.err;
+}
+
+// Node gives a child process a socket, not a pipe, for its standard input.
+TEST(Escp2png, DashReadsStandardInputThatIsASocket) {
+  support::TempDir dir;
+  const Bytes one = bit_image(4, 3, {0xFF});
+  write_bytes(dir.path / "one.prn", one);
+  ASSERT_EQ(run_tool({"one.prn", "file.png"}, dir.path).exit_code, 0);
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  const std::string sheet = (dir.path / "socket.png").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(ends[1], 0);
+    close(ends[0]);
+    close(ends[1]);
+    execl(kTool.c_str(), kTool.c_str(), "--dpi", "360", "--paper", "letter", "-", sheet.c_str(),
+          nullptr);
+    _exit(127);
+  }
+  close(ends[1]);
+  EXPECT_EQ(write(ends[0], one.data(), one.size()), static_cast<ssize_t>(one.size()));
+  close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(read_bytes(sheet), read_bytes(dir.path / "file.png"));
 }
 
 TEST(Escp2png, PaperIsA4OrLetterAndDefaultsToTheSystemPaper) {

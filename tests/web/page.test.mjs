@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test as nodeTest } from 'node:test';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { canvasDifference, headless, launch, openBook, play, serve, settle, tempDir } from './support.mjs';
+import { canvasDifference, escp2png, headless, launch, openBook, play, serve, settle, tempDir } from './support.mjs';
 
 // Where things stand on each display, in screen pixels (the bundled drawing fl1).
 const kLayouts = {
@@ -195,8 +195,9 @@ test('after a first visit the page opens and colours with the network gone', asy
   await assertScreenIs(t, page, headless(t, 'cga', script).screen);
 });
 
-// How many pixels of the picture area the colour printout shows otherwise than on white
-// paper with black lines: colour 0 white, the frame's colour black, the rest as on the screen.
+// How many pixels of the picture inside its whole frame the colour printout shows otherwise
+// than on white paper with black lines: colour 0 white, the frame's colour black, the rest as
+// on the screen.
 async function colourPrintoutDifference(page, screenshot) {
   return page.evaluate(async (packed) => {
     const pixels = async (source, width, height) => {
@@ -209,14 +210,14 @@ async function colourPrintoutDifference(page, screenshot) {
     const shown = await pixels(screen, screen.width, screen.height);
     const printed = document.querySelector('#printout img');
     await printed.decode();
-    const side = printed.naturalWidth, border = screen.width === 640 ? 396 : 198;
-    if (printed.naturalHeight !== side || side % border !== 0) return -1;
+    const side = printed.naturalWidth, square = screen.width === 640 ? 398 : 200;
+    if (printed.naturalHeight !== side || side % square !== 0) return -1;
     const paper = await pixels(printed, side, side);
-    const scale = side / border, frame = [shown[0], shown[1], shown[2]];
+    const scale = side / square, frame = [shown[0], shown[1], shown[2]];
     let differ = 0;
-    for (let y = 0; y < border; ++y) {
-      for (let x = 0; x < border; ++x) {
-        const at = 4 * ((y + 1) * screen.width + x + 1);
+    for (let y = 0; y < square; ++y) {
+      for (let x = 0; x < square; ++x) {
+        const at = 4 * (y * screen.width + x);
         let want = [shown[at], shown[at + 1], shown[at + 2]];
         if (want.every((c) => c === 0)) want = [255, 255, 255];
         else if (want.every((c, i) => c === frame[i])) want = [0, 0, 0];
@@ -226,6 +227,38 @@ async function colourPrintoutDifference(page, screenshot) {
     }
     return differ;
   }, Buffer.from(screenshot).toString('base64'));
+}
+
+// The dots printout against escp2png's sheet of the same dump, whose print head starts a
+// quarter inch from the top and left edges: the pixels that differ, and the sheet's dark ones.
+async function dotsPrintoutDifference(page, sheetPng) {
+  return page.evaluate(async (packed) => {
+    const kEdge = 360 / 4;
+    const pixels = async (source, width, height) => {
+      const flat = new OffscreenCanvas(width, height).getContext('2d');
+      flat.drawImage(source, 0, 0);
+      return flat.getImageData(0, 0, width, height).data;
+    };
+    const png = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
+    const sheet = await createImageBitmap(new Blob([png], { type: 'image/png' }));
+    const paper = await pixels(sheet, sheet.width, sheet.height);
+    const printed = document.querySelector('#printout img');
+    await printed.decode();
+    const width = printed.naturalWidth, height = printed.naturalHeight;
+    const dots = await pixels(printed, width, height);
+    let differ = 0, dark = 0;
+    for (let y = 0; y < sheet.height; ++y) {
+      for (let x = 0; x < sheet.width; ++x) {
+        const want = paper[4 * (y * sheet.width + x)] < 128;
+        const px = x - kEdge, py = y - kEdge;
+        const inside = px >= 0 && py >= 0 && px < width && py < height;
+        const got = inside && dots[4 * (py * width + px)] < 128;
+        if (want) ++dark;
+        if (want !== got) ++differ;
+      }
+    }
+    return { differ, dark };
+  }, Buffer.from(sheetPng).toString('base64'));
 }
 
 test('F9 shows the printout page with the dump the headless host prints', async (t) => {
@@ -245,6 +278,9 @@ test('F9 shows the printout page with the dump the headless host prints', async 
     assert.equal(await colourPrintoutDifference(page, oracle.screen), 0);
     await page.getByLabel('9-pin dots').check();
     assert.equal(await page.locator('#printout img').getAttribute('data-style'), 'dots');
+    const dots = await dotsPrintoutDifference(page, escp2png(printed));
+    assert.ok(dots.dark > 0);
+    assert.equal(dots.differ, 0);
     // Esc gives the picture back, and the next key reaches the book again.
     await page.keyboard.press('Escape');
     assert.equal(await page.locator('#printout').isHidden(), true);

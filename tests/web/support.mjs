@@ -9,6 +9,7 @@ import { chromium } from 'playwright-core';
 export const kBinary = process.env.COLOURBOOK_BINARY;
 export const kWww = process.env.COLOURBOOK_WWW;
 export const kServe = process.env.COLOURBOOK_SERVE;
+export const kEscp2png = process.env.COLOURBOOK_ESCP2PNG;
 export const kChromium = process.env.COLOURBOOK_CHROMIUM || '/usr/bin/chromium';
 
 export function tempDir(t) {
@@ -29,6 +30,14 @@ export function headless(t, display, steps) {
     screen: readFileSync(join(dir, 'screen.png')),
     printer: existsSync(printer) ? new Uint8Array(readFileSync(printer)) : new Uint8Array(0),
   };
+}
+
+// escp2png's sheet of a printer stream on letter paper, as PNG bytes.
+export function escp2png(stream) {
+  const run = spawnSync(kEscp2png, ['--paper', 'letter', '-', '-'],
+    { input: stream, maxBuffer: 64 << 20 });
+  if (run.status !== 0) throw new Error(`escp2png ended with ${run.status}: ${run.stderr}`);
+  return run.stdout;
 }
 
 // The page's server on a free port of 127.0.0.1, stopped after the test (when given one)

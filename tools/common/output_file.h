@@ -17,5 +17,8 @@ bool write_output_file(const std::string& path, std::span<const uint8_t> bytes, 
 // than `limit` bytes, which are never all read: a device or pipe may not end.
 bool read_input_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
                      size_t limit = SIZE_MAX);
+// The same of the standard input the program was given, whatever it is: opening /dev/stdin
+// again fails when it is a socket.
+bool read_standard_input(std::vector<uint8_t>& bytes, std::string& error, size_t limit);
 
 }  // namespace tools

@@ -70,8 +70,10 @@ int run(const Request& r) {
   std::string error;
   std::vector<uint8_t> stream;
   const std::string shown = r.input == "-" ? "standard input" : r.input;
-  if (!tools::read_input_file(r.input == "-" ? "/dev/stdin" : r.input, stream, error,
-                              kMostStreamBytes)) {
+  const bool read = r.input == "-"
+                        ? tools::read_standard_input(stream, error, kMostStreamBytes)
+                        : tools::read_input_file(r.input, stream, error, kMostStreamBytes);
+  if (!read) {
     say(error);
     return kNotWritten;
   }

@@ -297,7 +297,8 @@ const colourbook = (function () {
     }
     dump = [];
     book.dumps.push(bytes);
-    printout.show(bytes, book.screenShown());
+    book.makePrintout(bytes, book.screenShown());
+    printout.show(bytes.length);
   };
 
   colourbookTouchKeys(document.getElementById('keys'), pressKey, fitCanvas);

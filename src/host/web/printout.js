@@ -1,5 +1,6 @@
 // The printout page that F9 shows: the picture in colour as it stood on the screen, or the
-// dots a 9-pin printer would strike from the dump's bytes; Print and Download.
+// dots a 9-pin printer would strike from the dump's bytes, both as the book prints them
+// through the spooler; Print and Download.
 'use strict';
 
 function colourbookPrintout(section, onClose) {
@@ -7,78 +8,37 @@ function colourbookPrintout(section, onClose) {
   const styles = section.querySelectorAll('input[name="style"]');
   let made = { colour: null, dots: null };
   const printout = { open: false };
+  const kStyles = ['colour', 'dots'];  // the numbers src/web_printout.cpp gives them
+  const kColourPixels = 1600;          // the colour sheet's side at least
 
-  // Colour: the picture area on white paper: colour 0 is paper, the frame colour (the
-  // drawing's lines) black, every other colour as on the screen; a square stays square.
-  function colourStyle(screen, border) {
-    const frameColour = screen.pixels[0];
-    const kScale = Math.ceil(1600 / border);
-    const small = document.createElement('canvas');
-    small.width = small.height = border;
-    const context = small.getContext('2d');
-    const area = context.createImageData(border, border);
-    for (let y = 0; y < border; ++y) {
-      for (let x = 0; x < border; ++x) {
-        const colour = screen.pixels[(y + 1) * screen.width + x + 1];
-        let rgb = [screen.rgb[3 * colour], screen.rgb[3 * colour + 1], screen.rgb[3 * colour + 2]];
-        if (colour === 0) rgb = [255, 255, 255];
-        else if (colour === frameColour) rgb = [0, 0, 0];
-        area.data.set([rgb[0], rgb[1], rgb[2], 255], 4 * (y * border + x));
-      }
-    }
-    context.putImageData(area, 0, 0);
+  // A sheet as the book's printer code makes it (src/web_printout.cpp), 3 bytes a pixel; an
+  // empty one is blank paper. The colour picture comes at one pixel a screen pixel, so it is
+  // enlarged without smoothing: printed or downloaded, its pixels stay sharp squares.
+  printout.takeSheet = function (style, rgb, width, height) {
     const sheet = document.createElement('canvas');
-    sheet.width = sheet.height = border * kScale;
-    const big = sheet.getContext('2d');
-    big.imageSmoothingEnabled = false;
-    big.drawImage(small, 0, 0, sheet.width, sheet.height);
-    return sheet;
-  }
-
-  // Dots: the 8-dot bit images of the stream at their densities across, line feeds by the
-  // line spacing set, every needle a round dot, at 360 pixels an inch.
-  function dotsStyle(bytes) {
-    const kDpi = 360, kDot = kDpi / 72, kMargin = kDpi / 4;
-    const densities = { 0: 60, 1: 120, 2: 120, 3: 240, 4: 80, 5: 72, 6: 90, 7: 144 };
-    const dots = [];
-    let x = 0, y = 0, spacing = kDpi / 6, pending = spacing, width = 0;
-    for (let i = 0; i < bytes.length;) {
-      const c = bytes[i++];
-      if (c === 0x0d) x = 0;
-      else if (c === 0x0a) { x = 0; y += spacing; }
-      else if (c === 0x1b && i < bytes.length) {
-        const command = bytes[i++];
-        if (command === 0x41) pending = bytes[i++] * kDpi / 72;       // ESC A n: n/72 inch
-        else if (command === 0x32) spacing = pending;                 // ESC 2 takes it
-        else if (command === 0x33) spacing = bytes[i++] * kDpi / 216; // ESC 3 n
-        else if (command === 0x30) spacing = kDpi / 8;
-        else if (command === 0x2a) {                                  // ESC * m nL nH
-          const mode = bytes[i], columns = bytes[i + 1] + 256 * bytes[i + 2];
-          i += 3;
-          const step = kDpi / (densities[mode] || 60);
-          for (let column = 0; column < columns && i < bytes.length; ++column, ++i) {
-            for (let bit = 0; bit < 8; ++bit)
-              if (bytes[i] & (0x80 >> bit)) dots.push(x + column * step, y + bit * kDot);
-          }
-          x += columns * step;
-          width = Math.max(width, x);
-        }
-      }
-    }
-    const sheet = document.createElement('canvas');
-    sheet.width = Math.ceil(width + 2 * kMargin);
-    sheet.height = Math.ceil(y + 8 * kDot + 2 * kMargin);
+    sheet.width = Math.max(width, 1);
+    sheet.height = Math.max(height, 1);
     const context = sheet.getContext('2d');
-    context.fillStyle = '#fff';
-    context.fillRect(0, 0, sheet.width, sheet.height);
-    context.fillStyle = '#000';
-    context.beginPath();
-    for (let d = 0; d < dots.length; d += 2) {
-      const cx = kMargin + dots[d] + kDot / 2, cy = kMargin + dots[d + 1] + kDot / 2;
-      context.moveTo(cx + kDot * 0.6, cy);
-      context.arc(cx, cy, kDot * 0.6, 0, 2 * Math.PI);
+    const image = context.createImageData(sheet.width, sheet.height);
+    const data = image.data;
+    data.fill(255);
+    for (let from = 0, to = 0; from < rgb.length; from += 3, to += 4) {
+      data[to] = rgb[from];
+      data[to + 1] = rgb[from + 1];
+      data[to + 2] = rgb[from + 2];
     }
-    context.fill();
+    context.putImageData(image, 0, 0);
+    made[kStyles[style]] = kStyles[style] === 'colour' ? enlarged(sheet) : sheet;
+  };
+
+  function enlarged(small) {
+    const scale = Math.ceil(kColourPixels / Math.max(small.width, small.height));
+    const sheet = document.createElement('canvas');
+    sheet.width = small.width * scale;
+    sheet.height = small.height * scale;
+    const context = sheet.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    context.drawImage(small, 0, 0, sheet.width, sheet.height);
     return sheet;
   }
 
@@ -93,16 +53,9 @@ function colourbookPrintout(section, onClose) {
     picture.dataset.style = chosenStyle();
   }
 
-  // The picture area's side from the dump's bit-image width (the frame's two columns more).
-  function pictureSide(bytes, screen) {
-    for (let i = 0; i + 4 < bytes.length; ++i)
-      if (bytes[i] === 0x1b && bytes[i + 1] === 0x2a) return bytes[i + 3] + 256 * bytes[i + 4] - 2;
-    return screen.width >= 640 ? 396 : 198;
-  }
-
-  printout.show = function (bytes, screen) {
-    made = { colour: colourStyle(screen, pictureSide(bytes, screen)), dots: dotsStyle(bytes) };
-    section.dataset.bytes = String(bytes.length);
+  // After both sheets of a dump of `size` bytes were taken.
+  printout.show = function (size) {
+    section.dataset.bytes = String(size);
     showStyle();
     section.hidden = false;
     printout.open = true;

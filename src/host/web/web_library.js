@@ -26,6 +26,11 @@ mergeInto(LibraryManager.library, {
   cb_web_pointer_shown: function (shown) {
     colourbook.showPointer(shown !== 0);
   },
+  // Read at once: the pixels are the printer code's, valid only during the call.
+  cb_web_printout_sheet: function (style, pixels, width, height) {
+    colourbook.printout.takeSheet(style, HEAPU8.subarray(pixels, pixels + 3 * width * height),
+                                  width, height);
+  },
   cb_web_finished: function (code) {
     colourbook.finished(code);
   },
