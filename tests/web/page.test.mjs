@@ -195,70 +195,54 @@ test('after a first visit the page opens and colours with the network gone', asy
   await assertScreenIs(t, page, headless(t, 'cga', script).screen);
 });
 
-// How many pixels of the picture inside its whole frame the colour printout shows otherwise
-// than on white paper with black lines: colour 0 white, the frame's colour black, the rest as
-// on the screen.
-async function colourPrintoutDifference(page, screenshot) {
-  return page.evaluate(async (packed) => {
+// How many pixels of the printout shown differ from what `png` says they should be.
+// colour, `png` the screenshot: the picture inside its whole frame, colour 0 white, the
+// frame's colour (the lines) black, the rest as on the screen, each pixel a square.
+// dots, `png` escp2png's sheet of the same dump, whose print head starts a quarter inch from
+// the top and left edges: the same dots there; `dark` counts the sheet's.
+async function printoutDifference(page, style, png) {
+  return page.evaluate(async ([style, packed]) => {
     const pixels = async (source, width, height) => {
       const flat = new OffscreenCanvas(width, height).getContext('2d');
       flat.drawImage(source, 0, 0);
       return flat.getImageData(0, 0, width, height).data;
     };
-    const png = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
-    const screen = await createImageBitmap(new Blob([png], { type: 'image/png' }));
-    const shown = await pixels(screen, screen.width, screen.height);
-    const printed = document.querySelector('#printout img');
-    await printed.decode();
-    const side = printed.naturalWidth, square = screen.width === 640 ? 398 : 200;
-    if (printed.naturalHeight !== side || side % square !== 0) return -1;
-    const paper = await pixels(printed, side, side);
-    const scale = side / square, frame = [shown[0], shown[1], shown[2]];
-    let differ = 0;
-    for (let y = 0; y < square; ++y) {
-      for (let x = 0; x < square; ++x) {
-        const at = 4 * (y * screen.width + x);
-        let want = [shown[at], shown[at + 1], shown[at + 2]];
-        if (want.every((c) => c === 0)) want = [255, 255, 255];
-        else if (want.every((c, i) => c === frame[i])) want = [0, 0, 0];
-        const got = 4 * ((y * scale + (scale >> 1)) * side + x * scale + (scale >> 1));
-        if (want.some((c, i) => paper[got + i] !== c)) ++differ;
-      }
-    }
-    return differ;
-  }, Buffer.from(screenshot).toString('base64'));
-}
-
-// The dots printout against escp2png's sheet of the same dump, whose print head starts a
-// quarter inch from the top and left edges: the pixels that differ, and the sheet's dark ones.
-async function dotsPrintoutDifference(page, sheetPng) {
-  return page.evaluate(async (packed) => {
-    const kEdge = 360 / 4;
-    const pixels = async (source, width, height) => {
-      const flat = new OffscreenCanvas(width, height).getContext('2d');
-      flat.drawImage(source, 0, 0);
-      return flat.getImageData(0, 0, width, height).data;
-    };
-    const png = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
-    const sheet = await createImageBitmap(new Blob([png], { type: 'image/png' }));
-    const paper = await pixels(sheet, sheet.width, sheet.height);
+    const bytes = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
+    const reference = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const want = await pixels(reference, reference.width, reference.height);
     const printed = document.querySelector('#printout img');
     await printed.decode();
     const width = printed.naturalWidth, height = printed.naturalHeight;
-    const dots = await pixels(printed, width, height);
+    const got = await pixels(printed, width, height);
     let differ = 0, dark = 0;
-    for (let y = 0; y < sheet.height; ++y) {
-      for (let x = 0; x < sheet.width; ++x) {
-        const want = paper[4 * (y * sheet.width + x)] < 128;
+    if (style === 'colour') {
+      const square = reference.width === 640 ? 398 : 200;
+      if (height !== width || width % square !== 0) return { differ: -1 };
+      const scale = width / square, frame = [want[0], want[1], want[2]];
+      for (let y = 0; y < square; ++y) {
+        for (let x = 0; x < square; ++x) {
+          const at = 4 * (y * reference.width + x);
+          let colour = [want[at], want[at + 1], want[at + 2]];
+          if (colour.every((c) => c === 0)) colour = [255, 255, 255];
+          else if (colour.every((c, i) => c === frame[i])) colour = [0, 0, 0];
+          const shown = 4 * ((y * scale + (scale >> 1)) * width + x * scale + (scale >> 1));
+          if (colour.some((c, i) => got[shown + i] !== c)) ++differ;
+        }
+      }
+      return { differ };
+    }
+    const kEdge = 360 / 4;
+    for (let y = 0; y < reference.height; ++y) {
+      for (let x = 0; x < reference.width; ++x) {
+        const inked = want[4 * (y * reference.width + x)] < 128;
         const px = x - kEdge, py = y - kEdge;
         const inside = px >= 0 && py >= 0 && px < width && py < height;
-        const got = inside && dots[4 * (py * width + px)] < 128;
-        if (want) ++dark;
-        if (want !== got) ++differ;
+        if (inked) ++dark;
+        if (inked !== (inside && got[4 * (py * width + px)] < 128)) ++differ;
       }
     }
     return { differ, dark };
-  }, Buffer.from(sheetPng).toString('base64'));
+  }, [style, Buffer.from(png).toString('base64')]);
 }
 
 test('F9 shows the printout page with the dump the headless host prints', async (t) => {
@@ -275,10 +259,10 @@ test('F9 shows the printout page with the dump the headless host prints', async 
     assert.deepEqual(dumps, [Array.from(printed)]);
     await page.locator('#printout img').waitFor();
     assert.equal(await page.locator('#printout img').getAttribute('data-style'), 'colour');
-    assert.equal(await colourPrintoutDifference(page, oracle.screen), 0);
+    assert.equal((await printoutDifference(page, 'colour', oracle.screen)).differ, 0);
     await page.getByLabel('9-pin dots').check();
     assert.equal(await page.locator('#printout img').getAttribute('data-style'), 'dots');
-    const dots = await dotsPrintoutDifference(page, escp2png(printed));
+    const dots = await printoutDifference(page, 'dots', escp2png(printed));
     assert.ok(dots.dark > 0);
     assert.equal(dots.differ, 0);
     // Esc gives the picture back, and the next key reaches the book again.
