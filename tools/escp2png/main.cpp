@@ -28,6 +28,7 @@ SHEET.png (STREAM with .png in place of its extension when not given), the secon
 SHEET-2.png and so on; the names written are listed on standard output. STREAM - reads
 standard input.
   --dpi N   pixels per inch of the sheets (72 to 720, default 360)
+  --version show the version
 Exit status: 0 written, 1 not written, 64 bad command line.
 )";
 
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(escp::kUsage.data(), stdout);
+      return escp::kWritten;
+    }
+    if (arg == "--version") {
+      std::fputs("colourbook-escp2png " COLOURBOOK_VERSION "\n", stdout);
       return escp::kWritten;
     }
     if (arg == "--dpi") {

@@ -31,6 +31,7 @@ Makes a drawing for the colouring book (198 x 198 cells, lines on black) from a 
   --min-region CELLS    smallest region a child can hit (default 20)
   --preview FILE.png    also write the drawing as the screen shows it, problems marked
   --strict              write no drawing when a problem is found
+  --version             show the version
 Cells are counted from (0, 0) at the top left to (197, 197).
 Exit status: 0 drawing written, 1 not written, 64 bad command line.
 )";
@@ -44,6 +45,7 @@ struct Options {
   int speck = 4;
   int min_region = 20;
   bool strict = false;
+  bool version = false;
 };
 
 void say(const std::string& line) {
@@ -63,6 +65,10 @@ bool parse(int argc, char** argv, Options& options, bool& help) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       help = true;
+      return true;
+    }
+    if (arg == "--version") {
+      options.version = true;
       return true;
     }
     if (arg == "--strict") {
@@ -210,6 +216,10 @@ int main(int argc, char** argv) {
   if (!mkpic::parse(argc, argv, options, help)) return mkpic::kBadCommandLine;
   if (help) {
     std::fputs(mkpic::kUsage.data(), stdout);
+    return mkpic::kWritten;
+  }
+  if (options.version) {
+    std::fputs("colourbook-mkpic " COLOURBOOK_VERSION "\n", stdout);
     return mkpic::kWritten;
   }
   return mkpic::run(options);
