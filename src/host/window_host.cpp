@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "host/window_identity.h"
+
 namespace host {
 namespace {
 
@@ -108,9 +110,10 @@ bool WindowHost::open_screen(int width, int height) {
     scale = std::max(1, std::min(usable.w / shown_w_, usable.h / shown_h_));
   }
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_ = SDL_CreateWindow("colourbook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow("Colourbook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              shown_w_ * scale, shown_h_ * scale, flags);
   if (window_ != nullptr) {
+    set_window_identity(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
   if (renderer_ != nullptr)

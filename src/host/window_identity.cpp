@@ -1,0 +1,57 @@
+#include "host/window_identity.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+extern const unsigned char kWindowIconPng[];
+extern const std::size_t kWindowIconPng_size;
+
+namespace {
+
+constexpr const char* kTitle = "Colourbook";
+constexpr const char* kBilingualTitle = "Colourbook – ספר צביעה";
+
+// X11 sets a title only when the locale's characters can carry it, and SDL leaves the
+// locale as "C" unless someone takes it from the environment.
+const char* title() {
+  std::setlocale(LC_CTYPE, "");
+  return std::string_view(nl_langinfo(CODESET)) == "UTF-8" ? kBilingualTitle : kTitle;
+}
+
+void set_icon(SDL_Window* window) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, kWindowIconPng, kWindowIconPng_size) == 0) return;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return;
+  }
+  const int width = static_cast<int>(image.width);
+  const int height = static_cast<int>(image.height);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
+                                                         width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
+void set_window_identity(SDL_Window* window) {
+  SDL_SetWindowTitle(window, title());
+  set_icon(window);
+}
+
+}  // namespace host
