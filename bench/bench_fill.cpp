@@ -19,17 +19,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 
 namespace {
 
 using platform::Graphics;
 
-struct NoScreen : platform::Console {
+struct NoScreen : platform::Host {
   bool open_screen(int, int) override { return true; }
   void close_screen() override {}
-  void poll(platform::Wait) override {}
+  platform::Events poll(const platform::Screen&, platform::Wait) override { return {}; }
 };
 
 constexpr int kWidth = 640;

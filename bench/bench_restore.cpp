@@ -55,7 +55,6 @@ struct Scene {
         host(host::Script{}),
         pc(platform::Adapter::vga, host, dir + "/lpt"),
         b(pc) {
-    host.attach(pc);
     flow::State& st = b.st;
     b.gr.DETECTGRAPH(st.GD, st.GM);
     b.gr.INITGRAPH(st.GD, st.GM, "");

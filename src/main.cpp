@@ -61,9 +61,10 @@ bool read_script_text(const std::string& input, std::string& text) {
 
 int run_program(platform::Pc& pc) {
   try {
-    return flow::run(pc);
-  } catch (const platform::HostStop& stop) {
-    return stop.exit_code;
+    flow::run(pc);
+    return 0;
+  } catch (const platform::Exit& exit) {
+    return exit.code;
   } catch (const std::exception& failure) {
     complain(std::string("internal error: ") + failure.what());
     return kInternalError;
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<host::HeadlessHost> headless;
   std::unique_ptr<host::WindowHost> window;
-  platform::Console* console = nullptr;
+  platform::Host* host = nullptr;
   if (options.headless) {
     std::string text;
     if (!read_script_text(options.input, text)) {
@@ -121,10 +122,10 @@ int main(int argc, char** argv) {
       return host::kUsageError;
     }
     headless = std::make_unique<host::HeadlessHost>(std::move(script));
-    console = headless.get();
+    host = headless.get();
   } else {
     window = std::make_unique<host::WindowHost>(options.scale, options.fullscreen);
-    console = window.get();
+    host = window.get();
   }
 
   host::TextTrace trace;
@@ -135,10 +136,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  platform::Pc pc(options.display, *console, options.printer);
+  platform::Pc pc(options.display, *host, options.printer);
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
-  if (headless) headless->attach(pc);
-  if (window) window->attach(pc);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
 
   int code = run_program(pc);
@@ -150,7 +149,7 @@ int main(int argc, char** argv) {
     code = host::kHostWriteFailed;
   }
   if (!options.screenshot.empty()) {
-    if (const std::string error = host::write_screenshot(options.screenshot, pc.graphics);
+    if (const std::string error = host::write_screenshot(options.screenshot, pc.graphics.screen());
         !error.empty()) {
       complain("cannot write screenshot " + options.screenshot + ": " + error +
                " (the program's exit code was " + std::to_string(code) + ")");

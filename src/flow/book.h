@@ -11,14 +11,14 @@ namespace flow {
 
 using platform::Key;
 
-// Ends the program with this exit code: thrown wherever the program must stop and caught
-// once at the top of the run, so every way out releases the devices.
-struct ProgramExit {
-  int code;
-};
+// Ends the program with this exit code, wherever it must stop.
 [[noreturn]] inline void end_program(int code) {
-  throw ProgramExit{code};
+  throw platform::Exit{code};
 }
+
+// After a step of a pass of the main loop: the pass goes on, or it ends there and the next
+// one starts (Esc and a no to the finish question, a picture that cannot be read).
+enum class Pass { goes_on, ends };
 
 inline bool is_yes(Key answer) {
   return answer == 'Y' || answer == 'y';
@@ -97,8 +97,8 @@ struct Book {
   State st;
 };
 
-// The main program: runs until the finish question is answered yes or a failure ends it;
-// returns the exit code.
-int run(platform::Pc& pc);
+// The main program: runs until the finish question is answered yes or a failure ends it,
+// which throws platform::Exit with the exit code.
+void run(platform::Pc& pc);
 
 }  // namespace flow

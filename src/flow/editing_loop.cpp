@@ -24,17 +24,14 @@ struct PictureFocus {
   bool cursor_shown = false;  // the cross stands at (CURX, CURY)
 };
 
-// Why a branch gave the picture up.
-enum class Outcome { go_on, abandon };
-
 bool is_one_of(Key key, std::initializer_list<Key> ending) {
   return std::find(ending.begin(), ending.end(), key) != ending.end();
 }
 
-Outcome finish_question(Book& b) {
+Pass finish_question(Book& b) {
   EXIT1(b);
   if (is_yes(b.st.WORKBYTE)) program_end(b);
-  return Outcome::abandon;
+  return Pass::ends;
 }
 
 void print_picture(Book& b) {
@@ -48,7 +45,7 @@ void read_menu_keys(Book& b, std::initializer_list<Key> ending) {
   } while (!is_one_of(b.st.ANSWER, ending));
 }
 
-Outcome colour_branch(Book& b) {
+Pass colour_branch(Book& b) {
   State& st = b.st;
   st.BARNUMB = static_cast<int16_t>(st.COLNUMB - 1);
   ui::MOVEARROW(b);
@@ -64,10 +61,10 @@ Outcome colour_branch(Book& b) {
   if (st.ANSWER == keys::kEnter) ui::select_colour(b);
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
-  return Outcome::go_on;
+  return Pass::goes_on;
 }
 
-Outcome pattern_branch(Book& b) {
+Pass pattern_branch(Book& b) {
   State& st = b.st;
   st.BARNUMB = 10;
   read_menu_keys(
@@ -80,10 +77,10 @@ Outcome pattern_branch(Book& b) {
   if (st.ANSWER == keys::kEnter) ui::select_pattern(b);
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
-  return Outcome::go_on;
+  return Pass::goes_on;
 }
 
-Outcome picture_branch(Book& b, PictureFocus& focus) {
+Pass picture_branch(Book& b, PictureFocus& focus) {
   State& st = b.st;
   if (focus.resuming) {
     ui::picture_focus_resume(b, focus.cursor_shown);
@@ -127,10 +124,10 @@ Outcome picture_branch(Book& b, PictureFocus& focus) {
   }
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
-  return Outcome::go_on;
+  return Pass::goes_on;
 }
 
-Outcome mouse_branch(Book& b) {
+Pass mouse_branch(Book& b) {
   State& st = b.st;
   mouse::MOUISETEVENTHANDLER(b, EV_MOU_ALL, mouse::ASMHAND);
   mouse::MOUSHOWMOUSE(b);
@@ -148,16 +145,16 @@ Outcome mouse_branch(Book& b) {
     mouse::MOUSHOWMOUSE(b);
   }
   if (st.ANSWER == keys::kF9) print_picture(b);
-  return Outcome::go_on;
+  return Pass::goes_on;
 }
 
 }  // namespace
 
-PictureEnd run_editing_loop(Book& b) {
+Pass run_editing_loop(Book& b) {
   State& st = b.st;
   PictureFocus picture;
   while (st.ANSWER != keys::kF10) {
-    Outcome outcome = Outcome::go_on;
+    Pass outcome = Pass::goes_on;
     switch (st.FIELD) {
       case kFocusColours:
         outcome = colour_branch(b);
@@ -172,9 +169,9 @@ PictureEnd run_editing_loop(Book& b) {
         outcome = mouse_branch(b);
         break;
     }
-    if (outcome == Outcome::abandon) return PictureEnd::abandon;
+    if (outcome == Pass::ends) return Pass::ends;
   }
-  return PictureEnd::save;
+  return Pass::goes_on;
 }
 
 }  // namespace flow

@@ -4,12 +4,8 @@
 
 namespace flow {
 
-enum class PictureEnd {
-  save,     // F10: the caller saves the picture
-  abandon,  // Esc and a no to the finish question: a new pass, nothing saved
-};
-
-// Edits one picture until F10, or Esc and the finish question (a yes ends the program).
-PictureEnd run_editing_loop(Book& b);
+// Edits one picture until F10 (the pass goes on to save it), or Esc and the finish question
+// (a yes ends the program, a no ends the pass with nothing saved).
+Pass run_editing_loop(Book& b);
 
 }  // namespace flow

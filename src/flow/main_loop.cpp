@@ -16,9 +16,6 @@ std::string_view one_char(const Key& ch) {
   return {reinterpret_cast<const char*>(&ch), 1};
 }
 
-// The new-picture question ends a pass early when it is answered with Esc.
-enum class Answered { go_on, new_pass };
-
 void ask_mouse(Book& b) {
   auto& gr = b.gr;
   const int y = gr.GETMAXY() / 2;
@@ -53,7 +50,8 @@ void read_picture_code(Book& b) {
   st.FLNM = std::to_string(st.NUM);
 }
 
-Answered ask_new_picture(Book& b) {
+// Esc ends the pass.
+Pass ask_new_picture(Book& b) {
   State& st = b.st;
   const int y = b.gr.GETMAXY() - 10;
   b.gr.OUTTEXTXY(10, y, ui::texts::kNewPictureQuestion);
@@ -62,13 +60,13 @@ Answered ask_new_picture(Book& b) {
   if (st.WORKBYTE == platform::keys::kEsc) {
     EXIT1(b);
     if (is_yes(st.WORKBYTE)) program_end(b);
-    return Answered::new_pass;
+    return Pass::ends;
   }
   if (st.WORKBYTE != platform::keys::kEnter) {
     st.NEWPIC = st.WORKBYTE;
     b.gr.OUTTEXTXY(10, y, one_char(st.NEWPIC));
   }
-  return Answered::go_on;
+  return Pass::goes_on;
 }
 
 void prepare_layout(Book& b) {
@@ -106,7 +104,7 @@ void pass(Book& b) {
   read_picture_code(b);
   st.ISAVE = 1;
   st.SWDOT = 0;
-  if (ask_new_picture(b) == Answered::new_pass) return;
+  if (ask_new_picture(b) == Pass::ends) return;
   gr.CLEARDEVICE();
   st.FLNAMEPIC = "fl" + st.FLNM + ".pic";
   st.FLNAMECOL = "fl" + st.FLNM + ".col";
@@ -119,7 +117,7 @@ void pass(Book& b) {
   if (st.ERR) return;
   ui::menu_setup(b);
   st.ANSWER = ' ';
-  if (run_editing_loop(b) == PictureEnd::abandon) return;
+  if (run_editing_loop(b) == Pass::ends) return;
   if (st.FIELD == kFocusMouse) mouse::MOUSEEND(b);
   files::WRITECOLPIC(b);
   gr.CLEARDEVICE();

@@ -29,15 +29,10 @@ void start(Book& b) {
 
 }  // namespace
 
-int run(platform::Pc& pc) {
+void run(platform::Pc& pc) {
   MouseRelease release(pc.mouse);
   Book b(pc);
-  try {
-    start(b);
-  } catch (const ProgramExit& exit) {
-    return exit.code;
-  }
-  return 0;
+  start(b);
 }
 
 }  // namespace flow

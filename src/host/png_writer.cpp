@@ -94,9 +94,8 @@ std::string write_indexed_png(const std::string& path, int width, int height,
   return error;
 }
 
-std::string write_screenshot(const std::string& path, const platform::Graphics& graphics) {
-  return write_indexed_png(path, graphics.width(), graphics.height(), graphics.pixels(),
-                           graphics.palette());
+std::string write_screenshot(const std::string& path, const platform::Screen& screen) {
+  return write_indexed_png(path, screen.width, screen.height, screen.pixels, screen.palette);
 }
 
 }  // namespace host

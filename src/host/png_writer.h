@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/host.h"
 
 namespace host {
 
@@ -15,7 +15,7 @@ std::string write_indexed_png(const std::string& path, int width, int height,
                               std::span<const uint8_t> pixels,
                               std::span<const platform::Rgb> palette);
 
-// The whole emulated screen as the device holds it now.
-std::string write_screenshot(const std::string& path, const platform::Graphics& graphics);
+// The whole emulated screen, without the pointer.
+std::string write_screenshot(const std::string& path, const platform::Screen& screen);
 
 }  // namespace host

@@ -11,7 +11,7 @@
 namespace host {
 namespace {
 
-using platform::MouseDriver;
+namespace MouseDriver = platform::mouse_events;
 namespace keys = platform::keys;
 
 // One display frame: how long a poll that only tests for a key may sleep.
@@ -127,7 +127,11 @@ bool WindowHost::open_screen(int width, int height) {
   SDL_StartTextInput();
   pointer_shown_ = -1;
   last_x_ = last_y_ = -1;
-  present();
+  // The first poll presents the screen; until then the window is black.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  dirty_ = true;
   return true;
 }
 
@@ -140,89 +144,101 @@ void WindowHost::close_screen() {
   window_ = nullptr;
 }
 
-void WindowHost::poll(platform::Wait wait) {
+platform::Events WindowHost::poll(const platform::Screen& screen, platform::Wait wait) {
+  platform::Events events;
   if (window_ == nullptr) {
     SDL_Delay(kFrameMs);  // no window, so no event can come; at least do not spin
-    return;
+    return events;
   }
-  sync_pointer();
-  if (dirty_ || pc_->graphics.generation() != presented_) present();
+  sync_pointer(screen.pointer_visible);
+  if (dirty_ || screen.generation != presented_) present(screen);
   SDL_Event event;
   const int got = wait == platform::Wait::for_event
                       ? SDL_WaitEvent(&event)
                       : SDL_WaitEventTimeout(&event, static_cast<int>(kFrameMs));
-  if (got == 0) return;
+  if (got == 0) return events;
   do {
-    if (handle(event)) break;
+    if (handle(event, events)) break;
   } while (SDL_PollEvent(&event));
-  if (dirty_) present();
+  if (dirty_) present(screen);
+  return events;
 }
 
-bool WindowHost::handle(const SDL_Event& event) {
+bool WindowHost::handle(const SDL_Event& event, platform::Events& events) {
   switch (event.type) {
     case SDL_QUIT:
-      throw platform::HostStop{0};
+      events.ending = platform::Events::Ending::close_requested;
+      return true;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw platform::HostStop{0};
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        events.ending = platform::Events::Ending::close_requested;
+        return true;
+      }
       dirty_ = true;
       return false;
     case SDL_KEYDOWN:
-      key_down(event);
-      return false;
+      key_down(event, events);
+      return events.ending != platform::Events::Ending::none;
     case SDL_TEXTINPUT:
-      text_input(event.text.text);
+      text_input(event.text.text, events);
       return false;
     case SDL_MOUSEMOTION:
-      return mouse_event(MouseDriver::kMove, event.motion.x, event.motion.y);
+      events.mouse = mouse_event(MouseDriver::kMove, event.motion.x, event.motion.y);
+      return events.mouse.has_value();
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       if (event.button.button == SDL_BUTTON_LEFT)
-        return mouse_event(down ? MouseDriver::kLeftPress : MouseDriver::kLeftRelease,
-                           event.button.x, event.button.y);
+        events.mouse = mouse_event(down ? MouseDriver::kLeftPress : MouseDriver::kLeftRelease,
+                                   event.button.x, event.button.y);
       if (event.button.button == SDL_BUTTON_RIGHT)
-        return mouse_event(down ? MouseDriver::kRightPress : MouseDriver::kRightRelease,
-                           event.button.x, event.button.y);
-      return false;
+        events.mouse = mouse_event(down ? MouseDriver::kRightPress : MouseDriver::kRightRelease,
+                                   event.button.x, event.button.y);
+      return events.mouse.has_value();
     }
     default:
       return false;
   }
 }
 
-void WindowHost::key_down(const SDL_Event& event) {
+void WindowHost::key_down(const SDL_Event& event, platform::Events& events) {
   const SDL_Keysym& key = event.key.keysym;
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
   const bool alt = (key.mod & KMOD_ALT) != 0;
   const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
   if (ctrl && (latin_letter(key) == 'c' || key.scancode == SDL_SCANCODE_PAUSE ||
                key.sym == SDLK_PAUSE || key.sym == SDLK_CANCEL)) {
-    pc_->keyboard.clear();
-    throw platform::HostStop{kBreakExit};
+    events.ending = platform::Events::Ending::stop;
+    events.exit_code = kBreakExit;
+    return;
   }
   if (key.scancode == SDL_SCANCODE_F11 || (alt && enter)) {
     if (event.key.repeat == 0) toggle_fullscreen();
     return;
   }
   if (ctrl || alt) return;
-  if (enter) return pc_->keyboard.push(keys::kEnter);
-  if (key.scancode == SDL_SCANCODE_ESCAPE) return pc_->keyboard.push(keys::kEsc);
-  if (const int code = special_code(key.scancode, key.mod); code >= 0)
-    return pc_->keyboard.push_special(static_cast<platform::Key>(code));
+  if (enter) return events.keys.push_back(keys::kEnter);
+  if (key.scancode == SDL_SCANCODE_ESCAPE) return events.keys.push_back(keys::kEsc);
+  if (const int code = special_code(key.scancode, key.mod); code >= 0) {
+    events.keys.push_back(keys::kSpecial);
+    events.keys.push_back(static_cast<platform::Key>(code));
+    return;
+  }
   // Letters come from here, so that Y answers yes on any layout; the rest come as text.
   if (const int letter = latin_letter(key); letter != 0) {
     const bool upper = ((key.mod & KMOD_SHIFT) != 0) != ((key.mod & KMOD_CAPS) != 0);
-    pc_->keyboard.push(static_cast<platform::Key>(upper ? letter - 'a' + 'A' : letter));
+    events.keys.push_back(static_cast<platform::Key>(upper ? letter - 'a' + 'A' : letter));
   }
 }
 
-void WindowHost::text_input(const char* text) {
+void WindowHost::text_input(const char* text, platform::Events& events) {
   for (const char* c = text; *c != '\0'; ++c)
     if (*c >= 0x20 && *c <= 0x7e && !is_letter(*c))
-      pc_->keyboard.push(static_cast<platform::Key>(*c));
+      events.keys.push_back(static_cast<platform::Key>(*c));
 }
 
-bool WindowHost::mouse_event(uint16_t condition, int window_x, int window_y) {
+std::optional<platform::MouseEvent> WindowHost::mouse_event(uint16_t condition, int window_x,
+                                                            int window_y) {
   int window_w = 1, window_h = 1, output_w = 1, output_h = 1;
   SDL_GetWindowSize(window_, &window_w, &window_h);
   SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
@@ -236,12 +252,11 @@ bool WindowHost::mouse_event(uint16_t condition, int window_x, int window_y) {
   const int x = tx * screen_w_ / shown_w_;
   const int y = source_row_[static_cast<size_t>(ty)];
   const bool moved = x != last_x_ || y != last_y_;
-  if (condition == MouseDriver::kMove && !moved) return false;
+  if (condition == MouseDriver::kMove && !moved) return std::nullopt;
   if (moved) condition |= MouseDriver::kMove;
   last_x_ = x;
   last_y_ = y;
-  pc_->mouse.report(condition, x, y);
-  return true;
+  return platform::MouseEvent{condition, x, y};
 }
 
 WindowHost::Place WindowHost::picture_place() const {
@@ -258,17 +273,17 @@ WindowHost::Place WindowHost::picture_place() const {
   return {(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
-void WindowHost::present() {
-  const platform::Graphics& gr = pc_->graphics;
-  const auto palette = gr.palette();
+void WindowHost::present(const platform::Screen& screen) {
+  const auto palette = screen.palette;
   for (size_t i = 0; i < palette.size() && i < colours_.size(); ++i)
     colours_[i] = 0xff000000u | (Uint32{palette[i].r} << 16) | (Uint32{palette[i].g} << 8) |
                   Uint32{palette[i].b};
   void* texels = nullptr;
   int pitch = 0;
-  if (gr.width() == screen_w_ && gr.height() == screen_h_ &&
+  if (screen.width == screen_w_ && screen.height == screen_h_ &&
+      screen.pixels.size() >= static_cast<size_t>(screen_w_) * static_cast<size_t>(screen_h_) &&
       SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
-    const uint8_t* pixels = gr.pixels().data();
+    const uint8_t* pixels = screen.pixels.data();
     for (int r = 0; r < shown_h_; ++r) {
       const uint8_t* src = pixels + static_cast<size_t>(source_row_[static_cast<size_t>(r)]) *
                                         static_cast<size_t>(screen_w_);
@@ -284,12 +299,12 @@ void WindowHost::present() {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
-  presented_ = gr.generation();
+  presented_ = screen.generation;
   dirty_ = false;
 }
 
-void WindowHost::sync_pointer() {
-  const int shown = pc_->mouse.pointer_visible() ? 1 : 0;
+void WindowHost::sync_pointer(bool visible) {
+  const int shown = visible ? 1 : 0;
   if (shown == pointer_shown_) return;
   SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
   pointer_shown_ = shown;

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/pc.h"
+#include <optional>
+
+#include "platform/host.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -17,12 +18,12 @@ namespace host {
 // Exit code of Ctrl+C and Ctrl+Break in the window, as a DOS program ended by Ctrl-Break.
 inline constexpr int kBreakExit = 255;
 
-// The console of an interactive run: an SDL2 window showing the screen at an integer scale
+// The host of an interactive run: an SDL2 window showing the screen at an integer scale
 // (a 320 x 200 screen at 4:3), live keyboard and mouse. The window opens with the graphics
-// mode. A poll presents the screen first if it changed, then hands over every waiting key
-// and at most one mouse event, so a press and a release never meet in one poll. With
-// nothing waiting it sleeps in SDL_WaitEvent, for ever or for one frame as asked.
-class WindowHost : public platform::Console {
+// mode. A poll presents the screen first if it changed, then gives every waiting key and at
+// most one mouse event, so a press and a release never meet in one poll. With nothing
+// waiting it sleeps in SDL_WaitEvent, for ever or for one frame as asked.
+class WindowHost : public platform::Host {
  public:
   // scale 0: the largest that fits the desktop.
   WindowHost(int scale, bool fullscreen);
@@ -30,30 +31,27 @@ class WindowHost : public platform::Console {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  void attach(platform::Pc& pc) { pc_ = &pc; }
-
   bool open_screen(int width, int height) override;
   void close_screen() override;
-  void poll(platform::Wait wait) override;
+  platform::Events poll(const platform::Screen& screen, platform::Wait wait) override;
 
  private:
   struct Place {
     int x, y, w, h;
   };
 
-  // Returns true when it reported a mouse event.
-  bool handle(const SDL_Event& event);
-  void key_down(const SDL_Event& event);
-  void text_input(const char* text);
-  bool mouse_event(uint16_t condition, int window_x, int window_y);
-  void present();
+  // Adds the event to `events`; true when the poll ends with it (a mouse event, an ending).
+  bool handle(const SDL_Event& event, platform::Events& events);
+  void key_down(const SDL_Event& event, platform::Events& events);
+  static void text_input(const char* text, platform::Events& events);
+  std::optional<platform::MouseEvent> mouse_event(uint16_t condition, int window_x, int window_y);
+  void present(const platform::Screen& screen);
   Place picture_place() const;
-  void sync_pointer();
+  void sync_pointer(bool visible);
   void toggle_fullscreen();
 
   int requested_scale_;
   bool fullscreen_;
-  platform::Pc* pc_ = nullptr;
   bool video_ready_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -39,9 +39,9 @@ constexpr std::array<Rgb, 4> kCgaPalette{{{0, 0, 0}, {85, 255, 85}, {255, 85, 85
 
 }  // namespace
 
-Graphics::Graphics(Adapter adapter, Console& console)
+Graphics::Graphics(Adapter adapter, Host& host)
     : adapter_(adapter),
-      console_(console),
+      host_(host),
       width_(adapter == Adapter::vga ? 640 : 320),
       height_(adapter == Adapter::vga ? 480 : 200),
       colours_(adapter == Adapter::vga ? 16 : 4),
@@ -76,7 +76,7 @@ void Graphics::INITGRAPH(int16_t driver, int16_t mode, std::string_view) {
     result_ = kInvalidMode;
     return;
   }
-  if (!open_ && !console_.open_screen(width_, height_)) {
+  if (!open_ && !host_.open_screen(width_, height_)) {
     result_ = kNotDetected;
     return;
   }
@@ -97,7 +97,7 @@ int Graphics::GRAPHRESULT() {
 
 void Graphics::CLOSEGRAPH() {
   if (!open_) return;
-  console_.close_screen();
+  host_.close_screen();
   open_ = false;
 }
 
@@ -178,6 +178,16 @@ void Graphics::BAR(int x1, int y1, int x2, int y2) {
 std::span<const Rgb> Graphics::palette() const {
   if (adapter_ == Adapter::vga) return kVgaPalette;
   return kCgaPalette;
+}
+
+Screen Graphics::screen() const {
+  Screen screen;
+  screen.width = width_;
+  screen.height = height_;
+  screen.pixels = pixels_;
+  screen.palette = palette();
+  screen.generation = generation_;
+  return screen;
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/host.h"
 
 namespace platform {
 
@@ -20,10 +20,6 @@ inline constexpr int XORPUT = 1;
 inline constexpr int EMPTYFILL = 0;
 inline constexpr int SOLIDFILL = 1;
 inline constexpr int kLastPattern = 11;
-
-struct Rgb {
-  uint8_t r, g, b;
-};
 
 struct FillSettings {
   int pattern;
@@ -41,10 +37,11 @@ class TextObserver {
 // One byte per pixel holding the colour number; every operation clips to the screen and
 // never touches memory outside the framebuffer. Pixels: x right, y down, origin top-left;
 // rectangles by two inclusive corners. Called by the program; the host reads the
-// framebuffer to present it. Nothing here is shown until the next Console::poll.
+// framebuffer to present it. Nothing here is shown before the program next waits for or
+// tests for a key.
 class Graphics {
  public:
-  Graphics(Adapter adapter, Console& console);
+  Graphics(Adapter adapter, Host& host);
 
   // Detection: VGA gives driver 9, mode 2; CGA gives driver 1, mode 4.
   void DETECTGRAPH(int16_t& driver, int16_t& mode) const;
@@ -104,6 +101,8 @@ class Graphics {
   std::span<const Rgb> palette() const;
   // Grows whenever a pixel may have changed; the host presents when it differs.
   uint64_t generation() const { return generation_; }
+  // The framebuffer as the host is given it, without the pointer.
+  Screen screen() const;
   void set_text_observer(TextObserver* observer) { text_observer_ = observer; }
 
  private:
@@ -119,7 +118,7 @@ class Graphics {
   void draw_text(int x, int y, std::string_view bytes);
 
   Adapter adapter_;
-  Console& console_;
+  Host& host_;
   int width_;
   int height_;
   int colours_;

@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-struct Screen {
+struct Pen {
   uint8_t* pixels;
   int width;
   int height;
@@ -69,14 +69,14 @@ void walk_line(int64_t major1, int64_t minor1, int64_t major2, int64_t minor2, i
 }  // namespace
 
 void Graphics::LINE(int x1, int y1, int x2, int y2) {
-  const Screen screen{pixels_.data(), width_, height_, static_cast<uint8_t>(colour_)};
+  const Pen pen{pixels_.data(), width_, height_, static_cast<uint8_t>(colour_)};
   changed();
   if (y1 == y2) {
-    screen.row(y1, x1, x2);
+    pen.row(y1, x1, x2);
     return;
   }
   if (x1 == x2) {
-    screen.column(x1, y1, y2);
+    pen.column(x1, y1, y2);
     return;
   }
   const int64_t dx = std::abs(int64_t{x2} - x1);
@@ -97,11 +97,11 @@ void Graphics::LINE(int x1, int y1, int x2, int y2) {
 }
 
 void Graphics::RECTANGLE(int x1, int y1, int x2, int y2) {
-  const Screen screen{pixels_.data(), width_, height_, static_cast<uint8_t>(colour_)};
-  screen.row(y1, x1, x2);
-  screen.row(y2, x1, x2);
-  screen.column(x1, y1, y2);
-  screen.column(x2, y1, y2);
+  const Pen pen{pixels_.data(), width_, height_, static_cast<uint8_t>(colour_)};
+  pen.row(y1, x1, x2);
+  pen.row(y2, x1, x2);
+  pen.column(x1, y1, y2);
+  pen.column(x2, y1, y2);
   changed();
 }
 

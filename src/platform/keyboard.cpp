@@ -1,9 +1,15 @@
 #include "platform/keyboard.h"
 
+#include "platform/graphics.h"
+#include "platform/mouse_driver.h"
+
 namespace platform {
 
+// Closing the window ends the run at once, with the code of a finished run.
+constexpr int kClosedExit = 0;
+
 Key Keyboard::READKEY() {
-  while (buffer_.empty()) console_.poll(Wait::for_event);
+  while (buffer_.empty()) poll(Wait::for_event);
   const Key ch = buffer_.front();
   buffer_.pop_front();
   return ch;
@@ -11,8 +17,26 @@ Key Keyboard::READKEY() {
 
 bool Keyboard::KEYPRESSED() {
   if (!buffer_.empty()) return true;
-  console_.poll(Wait::one_frame);
+  poll(mouse_.buttons() != 0 ? Wait::one_frame : Wait::for_event);
   return !buffer_.empty();
+}
+
+void Keyboard::poll(Wait wait) {
+  Screen screen = graphics_.screen();
+  screen.pointer_visible = mouse_.pointer_visible();
+  screen.pointer_x = mouse_.pointer_x();
+  screen.pointer_y = mouse_.pointer_y();
+  const Events events = host_.poll(screen, wait);
+  buffer_.insert(buffer_.end(), events.keys.begin(), events.keys.end());
+  if (events.mouse) mouse_.report(events.mouse->condition, events.mouse->x, events.mouse->y);
+  switch (events.ending) {
+    case Events::Ending::none:
+      return;
+    case Events::Ending::close_requested:
+      throw Exit{kClosedExit};
+    case Events::Ending::stop:
+      throw Exit{events.exit_code};
+  }
 }
 
 }  // namespace platform

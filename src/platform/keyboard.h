@@ -1,56 +1,37 @@
 #pragma once
 
-#include <cstdint>
 #include <deque>
 
-#include "platform/console.h"
+#include "platform/host.h"
 
 namespace platform {
 
-using Key = uint8_t;
-
-// The key codes the program compares with (after the 0x00 of a special key).
-namespace keys {
-inline constexpr Key kSpecial = 0x00;
-inline constexpr Key kEnter = 0x0D;
-inline constexpr Key kEsc = 0x1B;
-inline constexpr Key kF1 = 0x3B;
-inline constexpr Key kF2 = 0x3C;
-inline constexpr Key kF3 = 0x3D;
-inline constexpr Key kF4 = 0x3E;
-inline constexpr Key kF5 = 0x3F;
-inline constexpr Key kF6 = 0x40;
-inline constexpr Key kF7 = 0x41;
-inline constexpr Key kF8 = 0x42;
-inline constexpr Key kF9 = 0x43;
-inline constexpr Key kF10 = 0x44;
-inline constexpr Key kUp = 0x48;
-inline constexpr Key kLeft = 0x4B;
-inline constexpr Key kRight = 0x4D;
-inline constexpr Key kDown = 0x50;
-}  // namespace keys
+class Graphics;
+class MouseDriver;
 
 // The keyboard buffer: one 8-bit character at a time; a special key is 0x00 then its code.
-// The host pushes; the program reads.
+// The program reads it; when it is empty the keyboard polls the host, which is the only way
+// input reaches the PC: keys go into the buffer, a mouse event to the driver (whose
+// call-back runs from inside READKEY or KEYPRESSED), and an ending throws Exit.
 class Keyboard {
  public:
-  explicit Keyboard(Console& console) : console_(console) {}
+  Keyboard(Host& host, const Graphics& graphics, MouseDriver& mouse)
+      : host_(host), graphics_(graphics), mouse_(mouse) {}
 
-  // Waits for a character and returns it; polls the console until one is buffered.
+  // Waits for a character and returns it; polls the host until one is buffered.
   Key READKEY();
-  // True when a character is buffered; otherwise makes one poll that waits at most a frame.
+  // True when a character is buffered; otherwise makes one poll and then answers. The poll
+  // waits at most a frame while a mouse button is held (the program repeats the button's
+  // action), and for the next event while none is, so a program that only waits spins
+  // nothing.
   bool KEYPRESSED();
 
-  void push(Key ch) { buffer_.push_back(ch); }
-  void push_special(Key code) {
-    buffer_.push_back(keys::kSpecial);
-    buffer_.push_back(code);
-  }
-  // Ctrl-Break empties the buffer.
-  void clear() { buffer_.clear(); }
-
  private:
-  Console& console_;
+  void poll(Wait wait);
+
+  Host& host_;
+  const Graphics& graphics_;
+  MouseDriver& mouse_;
   std::deque<Key> buffer_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/host.h"
+
 namespace platform {
 
 class Graphics;
@@ -12,12 +14,15 @@ using MouseCallback = void (*)(void* context, uint16_t condition, uint16_t butto
                                uint16_t y);
 
 // The resident mouse driver: functions 0, 1, 2 and 12. Driver coordinates: VGA x 0..639,
-// y 0..479; CGA x 0..639 (twice the pixel column), y 0..199. The host reports events; the
-// installed call-back runs synchronously inside report(), that is inside Console::poll.
+// y 0..479; CGA x 0..639 (twice the pixel column), y 0..199. The keyboard reports the
+// host's events; the installed call-back runs synchronously inside report(), that is
+// inside READKEY or KEYPRESSED.
 class MouseDriver {
  public:
-  static constexpr uint16_t kMove = 1, kLeftPress = 2, kLeftRelease = 4, kRightPress = 8,
-                            kRightRelease = 16;
+  static constexpr uint16_t kMove = mouse_events::kMove, kLeftPress = mouse_events::kLeftPress,
+                            kLeftRelease = mouse_events::kLeftRelease,
+                            kRightPress = mouse_events::kRightPress,
+                            kRightRelease = mouse_events::kRightRelease;
   static constexpr uint16_t kLeftButton = 1, kRightButton = 2;
 
   explicit MouseDriver(const Graphics& graphics) : graphics_(graphics) {}
@@ -27,12 +32,14 @@ class MouseDriver {
   void hide();   // function 2
   void set_event_handler(uint16_t mask, MouseCallback callback, void* context);  // 12
 
-  // Host side: an event at screen pixel (x, y). Converts to driver coordinates, keeps the
+  // An event at screen pixel (x, y). Converts to driver coordinates, keeps the
   // button state, and calls the call-back when `condition` meets its mask.
   void report(uint16_t condition, int x, int y);
   bool pointer_visible() const { return counter_ >= 0; }
   bool handler_installed() const { return callback_ != nullptr; }
-  // The pointer's screen pixel, for the host that draws it.
+  // The buttons held now (kLeftButton, kRightButton bits).
+  uint16_t buttons() const { return buttons_; }
+  // The pointer's screen pixel.
   int pointer_x() const { return x_; }
   int pointer_y() const { return y_; }
 

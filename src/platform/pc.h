@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/printer_stream.h"
@@ -11,18 +11,18 @@
 
 namespace platform {
 
-// The whole emulated PC that one run of the program uses. Made by the host, which keeps
-// the console; the program gets the devices.
+// The whole emulated PC that one run of the program uses, on a host that outlives it. Made
+// by the top of the run; the program gets the devices.
 struct Pc {
-  Pc(Adapter adapter, Console& console, std::string printer_destination)
-      : graphics(adapter, console),
-        keyboard(console),
+  Pc(Adapter adapter, Host& host, std::string printer_destination)
+      : graphics(adapter, host),
         mouse(graphics),
+        keyboard(host, graphics, mouse),
         printer(std::move(printer_destination)) {}
 
   Graphics graphics;
-  Keyboard keyboard;
   MouseDriver mouse;
+  Keyboard keyboard;
   PrinterStream printer;
   Files files;
 };

@@ -15,7 +15,6 @@ host::Script checked(const std::string& text) {
 
 TestBook::TestBook(platform::Adapter adapter, const std::string& script)
     : host(checked(script)), pc(adapter, host, (dir.path / "printer.prn").string()), book(pc) {
-  host.attach(pc);
   flow::State& st = book.st;
   book.gr.DETECTGRAPH(st.GD, st.GM);
   if (st.GM == 4) st.GM = 0;

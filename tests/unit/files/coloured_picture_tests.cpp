@@ -81,7 +81,7 @@ class ColouredPicture : public ::testing::Test {
   int exit_code_of(void (*procedure)(flow::Book&)) {
     try {
       procedure(book_->book);
-    } catch (const flow::ProgramExit& exit) {
+    } catch (const platform::Exit& exit) {
       return exit.code;
     }
     return -1;

@@ -13,13 +13,13 @@ namespace host {
 namespace {
 
 using platform::Adapter;
-using platform::HostStop;
+using platform::Exit;
 
 int stop_code(const std::function<void()>& action) {
   try {
     action();
-  } catch (const HostStop& stop) {
-    return stop.exit_code;
+  } catch (const Exit& exit) {
+    return exit.code;
   }
   return -1;
 }
@@ -89,7 +89,7 @@ TEST_P(HeadlessMouse, Poll_MouseLines_ReachTheCallBackInDriverCoordinates) {
   std::vector<Event> events;
   t.pc.mouse.set_event_handler(31, record, &events);
 
-  for (int poll = 0; poll < 6; ++poll) t.host.poll(platform::Wait::one_frame);
+  for (int poll = 0; poll < 6; ++poll) EXPECT_FALSE(t.pc.keyboard.KEYPRESSED());
 
   const uint16_t x = GetParam().x100, x_next = GetParam().x101;
   const std::vector<Event> expected{{1, x, 50}, {2, x, 50},      {4, x, 50},

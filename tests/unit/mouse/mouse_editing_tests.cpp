@@ -319,7 +319,7 @@ TEST_F(MouseEditing, BothButtonsHeldFillFirstThenDot) {
 // The editing loop itself, fed by a script, on the picture of the fixture.
 class MouseLoop : public MouseEditing {
  protected:
-  flow::PictureEnd edit(const Layout& l, const std::string& script) {
+  flow::Pass edit(const Layout& l, const std::string& script) {
     flow::Book& b = open(l, script);
     b.st.FIELD = flow::kFocusMouse;
     b.st.ANSWER = ' ';
@@ -361,7 +361,7 @@ TEST_F(MouseLoop, HeldRightButtonLeavesADotAtEveryReportedPlace) {
 
 TEST_F(MouseLoop, KeysAreServedBeforeAnyButtonIsPressed) {
   // No mouse event at all: the keys still act, and F10 ends the picture.
-  EXPECT_EQ(edit(kVga, "key F9\nkey Right\nkey F10\n"), flow::PictureEnd::save);
+  EXPECT_EQ(edit(kVga, "key F9\nkey Right\nkey F10\n"), flow::Pass::goes_on);
   EXPECT_TRUE(std::filesystem::exists(tb_->printer_file()));
   EXPECT_EQ(tb_->book.st.FIELD, flow::kFocusMouse);
 }
@@ -376,7 +376,7 @@ TEST_F(MouseLoop, ButtonHeldAcrossAKeyIsIgnoredUntilPressedAgain) {
 TEST_F(MouseLoop, EscAndANoLeaveNoCallBackInstalled) {
   for (const Layout& l : kLayouts) {
     SCOPED_TRACE(l.name);
-    EXPECT_EQ(edit(l, "mouse move 100 99\nkey Esc\ntype n\n"), flow::PictureEnd::abandon);
+    EXPECT_EQ(edit(l, "mouse move 100 99\nkey Esc\ntype n\n"), flow::Pass::ends);
     EXPECT_FALSE(tb_->pc.mouse.handler_installed());
     EXPECT_FALSE(tb_->pc.mouse.pointer_visible());
   }

@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 
 namespace graphics_fixture {
 
 using platform::Adapter;
 
-// A console that shows nothing: it only remembers what the device asked of it.
-struct RecordingConsole : platform::Console {
+// A host that shows nothing: it only remembers what the device asked of it.
+struct RecordingHost : platform::Host {
   bool open_screen(int width, int height) override {
     opened.push_back({width, height});
     return accepts;
   }
   void close_screen() override { ++closes; }
-  void poll(platform::Wait) override {}
+  platform::Events poll(const platform::Screen&, platform::Wait) override { return {}; }
 
   struct Size {
     int width, height;
@@ -31,7 +31,7 @@ struct RecordingConsole : platform::Console {
 
 // A graphics device of the adapter with its mode open, as the program opens it.
 struct Device {
-  explicit Device(Adapter adapter) : gr(adapter, console) {
+  explicit Device(Adapter adapter) : gr(adapter, host) {
     int16_t driver = 0, mode = 0;
     gr.DETECTGRAPH(driver, mode);
     gr.INITGRAPH(driver, adapter == Adapter::cga ? int16_t{0} : mode, "");
@@ -41,7 +41,7 @@ struct Device {
     return gr.pixels()[static_cast<size_t>(y) * static_cast<size_t>(gr.width()) +
                        static_cast<size_t>(x)];
   }
-  RecordingConsole console;
+  RecordingHost host;
   platform::Graphics gr;
 };
 

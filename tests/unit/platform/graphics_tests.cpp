@@ -15,7 +15,7 @@ namespace {
 using graphics_fixture::adapter_name;
 using graphics_fixture::Device;
 using graphics_fixture::differences;
-using graphics_fixture::RecordingConsole;
+using graphics_fixture::RecordingHost;
 using platform::Adapter;
 using platform::Graphics;
 
@@ -26,12 +26,12 @@ struct OpenCase {
 };
 
 TEST(GraphicsMode, DetectGraph_ReportsTheAdapter) {
-  RecordingConsole console;
+  RecordingHost host;
   int16_t driver = 0, mode = 0;
-  Graphics(Adapter::vga, console).DETECTGRAPH(driver, mode);
+  Graphics(Adapter::vga, host).DETECTGRAPH(driver, mode);
   EXPECT_EQ(driver, 9);
   EXPECT_EQ(mode, 2);
-  Graphics(Adapter::cga, console).DETECTGRAPH(driver, mode);
+  Graphics(Adapter::cga, host).DETECTGRAPH(driver, mode);
   EXPECT_EQ(driver, 1);
   EXPECT_EQ(mode, 4);
 }
@@ -45,33 +45,33 @@ TEST(GraphicsMode, InitGraph_OpensOnlyTheAdaptersOwnMode) {
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(adapter_name(c.adapter) + " " + std::to_string(c.driver) + "/" +
                  std::to_string(c.mode));
-    RecordingConsole console;
-    Graphics gr(c.adapter, console);
+    RecordingHost host;
+    Graphics gr(c.adapter, host);
     gr.INITGRAPH(c.driver, c.mode, "");
     const int result = gr.GRAPHRESULT();
     EXPECT_EQ(gr.GRAPHRESULT(), 0) << "the result is reset once read";
     EXPECT_EQ(gr.is_open(), c.opens);
     if (c.opens) {
       EXPECT_EQ(result, 0);
-      ASSERT_EQ(console.opened.size(), 1u);
-      EXPECT_EQ(console.opened[0].width, gr.GETMAXX() + 1);
-      EXPECT_EQ(console.opened[0].height, gr.GETMAXY() + 1);
+      ASSERT_EQ(host.opened.size(), 1u);
+      EXPECT_EQ(host.opened[0].width, gr.GETMAXX() + 1);
+      EXPECT_EQ(host.opened[0].height, gr.GETMAXY() + 1);
     } else {
       EXPECT_LT(result, 0);
-      EXPECT_TRUE(console.opened.empty());
+      EXPECT_TRUE(host.opened.empty());
     }
   }
 }
 
 TEST(GraphicsMode, InitGraph_FailsWhenNoScreenOpens) {
-  RecordingConsole console;
-  console.accepts = false;
-  Graphics gr(Adapter::vga, console);
+  RecordingHost host;
+  host.accepts = false;
+  Graphics gr(Adapter::vga, host);
   gr.INITGRAPH(9, 2, "");
   EXPECT_LT(gr.GRAPHRESULT(), 0);
   EXPECT_FALSE(gr.is_open());
   gr.CLOSEGRAPH();
-  EXPECT_EQ(console.closes, 0);
+  EXPECT_EQ(host.closes, 0);
 }
 
 TEST(GraphicsMode, InitGraph_ClearsAndSetsTheDefaults) {
@@ -94,21 +94,21 @@ TEST(GraphicsMode, InitGraph_ClearsAndSetsTheDefaults) {
     EXPECT_EQ(d.gr.GETFILLSETTINGS().pattern, platform::SOLIDFILL);
     EXPECT_EQ(d.gr.GETFILLSETTINGS().colour, max);
     EXPECT_EQ(d.gr.TEXTHEIGHT("A"), 8);
-    EXPECT_EQ(d.console.opened.size(), 1u) << "an open screen is not opened twice";
+    EXPECT_EQ(d.host.opened.size(), 1u) << "an open screen is not opened twice";
   }
 }
 
 TEST(GraphicsMode, CloseGraph_ClosesOnceAndKeepsTheLastScreen) {
-  RecordingConsole console;
-  Graphics gr(Adapter::vga, console);
+  RecordingHost host;
+  Graphics gr(Adapter::vga, host);
   gr.CLOSEGRAPH();
   gr.RESTORECRTMODE();
-  EXPECT_EQ(console.closes, 0) << "harmless when not open";
+  EXPECT_EQ(host.closes, 0) << "harmless when not open";
   gr.INITGRAPH(9, 2, "");
   gr.PUTPIXEL(3, 4, 5);
   gr.RESTORECRTMODE();
   gr.CLOSEGRAPH();
-  EXPECT_EQ(console.closes, 1);
+  EXPECT_EQ(host.closes, 1);
   EXPECT_FALSE(gr.is_open());
   EXPECT_EQ(gr.GETPIXEL(3, 4), 5);
 }
