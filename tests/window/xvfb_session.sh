@@ -40,6 +40,11 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 LSAN_OPTIONS=suppressions=$(dirname "$(realpath "$0")")/lsan.supp
 export LSAN_OPTIONS
 mkdir -p "$work/no-drawings"
+# A window run reads the user's settings: these runs get a home of their own.
+HOME=$work/home
+export HOME
+unset XDG_CONFIG_HOME XDG_DATA_HOME
+mkdir -p "$HOME"
 
 # match_window NAME WxH: the window $window, scaled back to the screen's size, must show
 # $work/NAME.png (the headless screenshot); then the program $book is ended. The program
