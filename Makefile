@@ -1,15 +1,25 @@
-# Every target installs the Debian packages it needs that are missing, then builds.
+# Targets that build install the Debian packages they need that are missing: `build` and
+# `run` what building and running the book needs, `test` the test tools as well, `deb` the
+# packaging tools. `install` and `uninstall` install no packages.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 BENCH_BUILD := build-bench
+DEB_BUILD := build-deb
 PREFIX ?= /usr/local
+DESTDIR ?=
+RUN_ARGS ?= --user-folder
 
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev \
-	libgmock-dev console-setup-linux librsvg2-bin xvfb xdotool x11-utils \
-	imagemagick x11-xkb-utils python3
+BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev \
+	console-setup-linux librsvg2-bin
+TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xdotool x11-utils imagemagick x11-xkb-utils \
+	python3 python3-xlib desktop-file-utils appstream
+DEB_PACKAGES := debhelper dpkg-dev lintian
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
+
+# The book, its tools and what they install: all `build` makes.
+BOOK_TARGETS := colourbook mkpic col2png escp2png drawings icons
 
 # $(call install_missing,PACKAGES): apt-get only what dpkg does not have yet.
 define install_missing
@@ -24,21 +34,32 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps build run test bench install format clean
+# $(call configure,TESTS): the normal build tree, with or without the tests.
+define configure
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DCOLOURBOOK_TESTS=$(1)
+endef
+
+.PHONY: all deps test-deps build run test bench deb install uninstall format clean
 
 all: build
 
 deps:
-	$(call install_missing,$(PACKAGES))
+	$(call install_missing,$(BUILD_PACKAGES))
+
+test-deps: deps
+	$(call install_missing,$(TEST_PACKAGES))
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j$(JOBS)
+	$(call configure,OFF)
+	cmake --build $(BUILD) -j$(JOBS) --target $(BOOK_TARGETS)
 
 run: build
-	./$(BUILD)/colourbook
+	./$(BUILD)/colourbook $(RUN_ARGS)
 
-test: build
+test: test-deps
+	$(call configure,ON)
+	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCOLOURBOOK_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
@@ -50,11 +71,41 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# The Debian package, built by Debian's tools from a copy of the sources, and checked by
+# lintian: errors fail, warnings are listed.
+deb: deps
+	$(call install_missing,$(DEB_PACKAGES))
+	rm -rf $(DEB_BUILD)
+	mkdir -p $(DEB_BUILD)/colourbook
+	tar --exclude=./.git --exclude='./build*' --exclude=./tests/golden/'*-ACTUAL.png' -cf - . | \
+	  tar -xf - -C $(DEB_BUILD)/colourbook
+	cd $(DEB_BUILD)/colourbook && dpkg-buildpackage -b -us -uc
+	lintian --fail-on error --tag-display-limit 0 $(DEB_BUILD)/*.changes
+	@ls $(DEB_BUILD)/*.deb
+
+# Installs what `build` made (building it first when it has not been). Run `make build`
+# first, then `sudo make install`; DESTDIR stages the files for a package.
+install:
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(call configure,OFF)
+	cmake --build $(BUILD) -j$(JOBS) --target $(BOOK_TARGETS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what the last `make install` put in place (its list is build/install_manifest.txt,
+# whose last line has no newline), then the book's own folders once they are empty.
+uninstall:
+	@manifest=$(BUILD)/install_manifest.txt; \
+	if [ ! -f "$$manifest" ]; then \
+	  echo "nothing to uninstall: $$manifest, written by make install, is missing" >&2; exit 1; \
+	fi; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+	  [ -z "$$file" ] || rm -fv -- "$(DESTDIR)$$file"; \
+	done < "$$manifest"; \
+	sed -n 's|^\(.*/colourbook\)/.*|\1|p' "$$manifest" | sort -u | while IFS= read -r dir; do \
+	  [ ! -d "$(DESTDIR)$$dir" ] || find "$(DESTDIR)$$dir" -depth -type d -empty -delete; \
+	done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(DEB_BUILD)
