@@ -6,18 +6,7 @@
 set -u
 build=$(realpath "$1")
 source=$(dirname "$(dirname "$(realpath "$0")")")
-work=$(mktemp -d "${TMPDIR:-/tmp}/colourbook-install.XXXXXX")
-manifest=$build/install_manifest.txt
-[ -f "$manifest" ] && cp -p "$manifest" "$work/manifest"
-restore() {
-  if [ -f "$work/manifest" ]; then cp -p "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
-  rm -rf "$work"
-}
-trap restore EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$source/tests/staging.sh"
 
 stage=$work/stage
 make -s -C "$source" install BUILD="$build" PREFIX=/usr DESTDIR="$stage" >/dev/null ||

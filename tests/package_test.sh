@@ -6,19 +6,7 @@ set -u
 debs=$(realpath "$1")
 build=$(realpath "$2")
 source=$(dirname "$(dirname "$(realpath "$0")")")
-work=$(mktemp -d "${TMPDIR:-/tmp}/colourbook-package.XXXXXX")
-# The build tree's manifest says what the user installed: `make uninstall` relies on it.
-manifest=$build/install_manifest.txt
-[ -f "$manifest" ] && cp -p "$manifest" "$work/manifest"
-restore() {
-  if [ -f "$work/manifest" ]; then cp -p "$work/manifest" "$manifest"; else rm -f "$manifest"; fi
-  rm -rf "$work"
-}
-trap restore EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$source/tests/staging.sh"
 
 deb=$(ls "$debs"/colourbook_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package in $debs (make deb makes it)"

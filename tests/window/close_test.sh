@@ -14,13 +14,8 @@ drawings=$(dirname "$bin")/data/drawings
 
 # start NAME KEY...: the book in a window in a directory of its own, the keys typed.
 start() {
-  name=$1
+  start_window "$1" --scale 1 --drawings "$drawings"
   shift
-  mkdir -p "$work/$name"
-  (cd "$work/$name" && exec "$bin" --scale 1 --drawings "$drawings") 2>"$work/$name.err" &
-  book=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$book" 2>/dev/null | head -n 1)
-  [ -n "$window" ] || fail "$name: no window appeared: $(cat "$work/$name.err")"
   for key in "$@"; do
     xdotool key --window "$window" "$key"
     sleep 0.05
@@ -37,7 +32,7 @@ ended() {
   wait "$book"
   code=$?
   book=
-  [ "$code" = "$2" ] || fail "$1: exit code $code, expected $2: $(cat "$work/$1.err")"
+  [ "$code" = "$2" ] || fail "$1: exit code $code, expected $2: $(cat "$work/$1.stderr")"
 }
 
 colouring="n 1 y Down Down Down Down Return F2 Right Right Right Return"

@@ -46,6 +46,18 @@ export HOME
 unset XDG_CONFIG_HOME XDG_DATA_HOME
 mkdir -p "$HOME"
 
+# start_window NAME ARGS...: the program with ARGS in a window, in the directory $work/NAME
+# of its own, standard error in $work/NAME.stderr; sets $book and $window.
+start_window() {
+  name=$1
+  shift
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && exec "$bin" "$@") 2>"$work/$name.stderr" &
+  book=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$book" 2>/dev/null | head -n 1)
+  [ -n "$window" ] || fail "$name: no window appeared: $(cat "$work/$name.stderr")"
+}
+
 # match_window NAME WxH: the window $window, scaled back to the screen's size, must show
 # $work/NAME.png (the headless screenshot); then the program $book is ended. The program
 # may still be drawing, so it looks until the picture settles on the expected one.
