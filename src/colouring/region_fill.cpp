@@ -11,7 +11,8 @@ namespace {
 // where the scan stopped. A scan that finds no other colour before the screen's last column
 // stops there and fills nothing: a flood bounded by the point's own colour would run over
 // the outlines it was meant to stay inside.
-int scan_and_flood(flow::Book& b, int x, int y, int seed_offset) {
+int scan_and_flood(flow::Book& b, int x, int y, int seed_offset,
+                   platform::PixelSet* painted = nullptr) {
   flow::State& st = b.st;
   auto& gr = b.gr;
   const int last_column = gr.GETMAXX();
@@ -19,7 +20,7 @@ int scan_and_flood(flow::Book& b, int x, int y, int seed_offset) {
   while (stop < last_column && gr.GETPIXEL(stop, y) == st.ORGCOL) ++stop;
   st.BORDERCOLOR = static_cast<uint8_t>(gr.GETPIXEL(stop, y));
   gr.SETFILLSTYLE(st.SELPATTERN, st.SELCOLOR);
-  if (st.BORDERCOLOR != st.ORGCOL) gr.FLOODFILL(stop - seed_offset, y, st.BORDERCOLOR);
+  if (st.BORDERCOLOR != st.ORGCOL) gr.FLOODFILL(stop - seed_offset, y, st.BORDERCOLOR, painted);
   return stop;
 }
 
@@ -42,7 +43,7 @@ void keyboard_fill(flow::Book& b) {
   st.CURY = st.PREVY;
 }
 
-void MOUPICTURE(flow::Book& b) {
+void MOUPICTURE(flow::Book& b, platform::PixelSet* painted) {
   flow::State& st = b.st;
   mouse::HIDEMOUSE(b);
   read_point_colour(b, st.GRX, st.GRY);
@@ -50,7 +51,7 @@ void MOUPICTURE(flow::Book& b) {
   st.CURY = static_cast<int16_t>(st.GRY);
   st.SWDOT = 0;
   TSAVEPIC(b);
-  st.GRX = static_cast<uint16_t>(scan_and_flood(b, st.GRX, st.GRY, 2));
+  st.GRX = static_cast<uint16_t>(scan_and_flood(b, st.GRX, st.GRY, 2, painted));
   mouse::MOUSHOWMOUSE(b);
 }
 

@@ -12,8 +12,8 @@ namespace colouring {
 // cursor again.
 void keyboard_fill(flow::Book& b);
 // A left press on the picture: fills at (GRX, GRY), recorded, pointer hidden meanwhile;
-// GRX is left on the stop pixel.
-void MOUPICTURE(flow::Book& b);
+// GRX is left on the stop pixel. The pixels painted are added to `painted` when given.
+void MOUPICTURE(flow::Book& b, platform::PixelSet* painted = nullptr);
 // A replayed fill at (CURX, CURY), not recorded; CURX is left on the stop pixel.
 void replay_fill(flow::Book& b);
 // The 2 x 2 pencil dot whose bottom-right pixel is (x, y); recorded from CURX, CURY first

@@ -37,6 +37,16 @@ inline constexpr uint16_t kPencilCode = 99;
 inline constexpr int kLogWords = 8008;
 inline constexpr int kFileBuffer = 12000;
 
+// What the buttons' current presses have done. A held button repeats its action on every
+// pass of the mouse loop; a repeat on what the same press already did is skipped, since a
+// fill started inside its own pattern would take the pattern for the region's outline.
+struct Presses {
+  bool left_held = false;
+  platform::PixelSet left_painted;  // what this left press's fills painted, and their points
+  bool right_held = false;
+  uint16_t dot_x = 0, dot_y = 0;  // this right press's last dot
+};
+
 // Everything the program remembers during one run, under the names every procedure uses.
 // Arrays are indexed from 1, as the procedures count; element 0 is unused.
 struct State {
@@ -82,6 +92,7 @@ struct State {
   int16_t MOUEVENT = 0;
   uint16_t MOUX = 0, MOUY = 0, GRX = 0, GRY = 0;
   uint8_t HANDBUSY = 0;
+  Presses presses;
 };
 
 // One run of the program: its devices and its state.

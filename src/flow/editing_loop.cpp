@@ -134,6 +134,7 @@ Pass mouse_branch(Book& b) {
   mouse::MOUISETEVENTHANDLER(b, EV_MOU_ALL, mouse::ASMHAND);
   mouse::MOUSHOWMOUSE(b);
   st.MOUEVENT = 0;
+  mouse::forget_presses(b);
   while (!b.kb.KEYPRESSED()) mouse::mouse_pass(b);
   st.ANSWER = b.kb.READKEY();
   if (st.ANSWER == keys::kEsc) {

@@ -8,6 +8,7 @@ namespace mouse {
 namespace {
 
 using flow::Book;
+using flow::Presses;
 using flow::State;
 
 bool vga_layout(const State& st) {
@@ -46,8 +47,33 @@ bool in_column(const State& st, int16_t min_factor, int16_t max_factor) {
   return st.GRX >= st.M * min_factor + st.BORDER && st.GRX <= st.M * max_factor + st.BORDER;
 }
 
+// A fill of the held left button at a point it has not painted yet.
+void left_press_fill(Book& b) {
+  State& st = b.st;
+  Presses& press = st.presses;
+  if (!press.left_held) {
+    press.left_held = true;
+    press.left_painted.reset(b.gr.width(), b.gr.height());
+  }
+  if (press.left_painted.contains(st.GRX, st.GRY)) return;
+  // The point itself counts too: a fill that painted nothing would otherwise be recorded on
+  // every pass.
+  press.left_painted.add(st.GRX, st.GRY);
+  colouring::MOUPICTURE(b, &press.left_painted);
+}
+
+bool repeats_last_dot(State& st) {
+  Presses& press = st.presses;
+  const bool repeat = press.right_held && press.dot_x == st.GRX && press.dot_y == st.GRY;
+  press.right_held = true;
+  press.dot_x = st.GRX;
+  press.dot_y = st.GRY;
+  return repeat;
+}
+
 void mouse_dot(Book& b) {
   State& st = b.st;
+  if (repeats_last_dot(st)) return;
   HIDEMOUSE(b);
   st.CURX = static_cast<int16_t>(st.GRX);
   st.CURY = static_cast<int16_t>(st.GRY);
@@ -64,15 +90,24 @@ void mouse_pass(Book& b) {
   State& st = b.st;
   if ((st.MOUEVENT & flow::EV_LEFT_PRESS) != 0) {
     take_point(st);
-    if (in_picture(st)) colouring::MOUPICTURE(b);
+    if (in_picture(st)) left_press_fill(b);
     // The fill has moved GRX to its stop pixel; the column tests look at that value.
     if (in_column(st, flow::XCOLMIN, flow::XCOLMAX)) MOUCOLOR(b);
     if (in_column(st, flow::XSTYLMIN, flow::XSTYLMAX)) MOUSTYLE(b);
+  } else {
+    st.presses.left_held = false;
   }
   if ((st.MOUEVENT & flow::EV_RIGHT_PRESS) != 0) {
     take_point(st);
     if (in_picture(st)) mouse_dot(b);
+  } else {
+    st.presses.right_held = false;
   }
+}
+
+void forget_presses(Book& b) {
+  b.st.presses.left_held = false;
+  b.st.presses.right_held = false;
 }
 
 void MOUCOLOR(Book& b) {

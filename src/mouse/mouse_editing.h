@@ -6,7 +6,11 @@ namespace mouse {
 
 // One pass of the mouse loop: the left button's actions, then the right button's. Returns
 // without waiting when no button is held, so the loop can look at the keyboard again.
+// A held button does nothing twice: a fill at a point its press has painted, or a dot at
+// the place of its press's last dot, is neither drawn nor recorded.
 void mouse_pass(flow::Book& b);
+// The presses seen so far are over: the next pass that finds a button down starts afresh.
+void forget_presses(flow::Book& b);
 // A left press in the colour column at (GRX, GRY): selects the swatch's colour.
 void MOUCOLOR(flow::Book& b);
 // A left press in the pattern column: selects the pattern of GRY's row.

@@ -132,7 +132,7 @@ int first_unvisited(const uint64_t* marks, int from) {
 
 }  // namespace
 
-void Graphics::FLOODFILL(int x, int y, int border) {
+void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   // A border colour the screen cannot hold bounds the fill only by the screen's edges.
   const auto stop = static_cast<uint8_t>(border >= 0 && border < colours_ ? border : 0xFF);
@@ -215,6 +215,14 @@ void Graphics::FLOODFILL(int x, int y, int border) {
       }
     }
     push_onward();
+  }
+  // The visited record holds exactly the painted pixels.
+  if (painted != nullptr && painted->width() == width_ && painted->height() == height_) {
+    for (int row_y = top; row_y <= bottom; ++row_y) {
+      const uint64_t* marks = &visited_[row_y * marks_stride];
+      uint64_t* into = painted->row(row_y);
+      for (int word = 0; word < visited_stride_; ++word) into[word] |= marks[word];
+    }
   }
   changed();
 }

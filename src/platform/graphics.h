@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/pixel_set.h"
 
 namespace platform {
 
@@ -80,8 +81,9 @@ class Graphics {
   void BAR(int x1, int y1, int x2, int y2);
   // Paints the 4-connected area holding (x, y) that is bounded by `border`, with the fill
   // pattern. Nothing when the seed is off the screen or has the border colour. Iterative,
-  // time proportional to the area.
-  void FLOODFILL(int x, int y, int border);
+  // time proportional to the area. Every pixel painted is added to `painted` when given; a
+  // set of another size than the screen is left alone.
+  void FLOODFILL(int x, int y, int border, PixelSet* painted = nullptr);
   // Off the screen: GETPIXEL gives 0 (the background), PUTPIXEL does nothing.
   int GETPIXEL(int x, int y) const;
   void PUTPIXEL(int x, int y, int colour);

@@ -162,6 +162,65 @@ TEST(MouseMode, F6ReplaysAllButTheLastTwoActionsAndTheMouseGoesOn) {
   }
 }
 
+// Pixels of the picture area and its frame where two screens differ.
+int picture_differences(const support::Screen& a, const support::Screen& b, int border) {
+  int differences = 0;
+  for (int y = 0; y <= border + 1; ++y) {
+    for (int x = 0; x <= border + 1; ++x) differences += a.at(x, y) != b.at(x, y);
+  }
+  return differences;
+}
+
+// A press held over many passes of the mouse loop, the hand shaking inside the region, is
+// one fill: it paints what a quick click paints and F6 takes it back. Patterns 4, 5 and 8
+// hold pixels that a repeated scan would take for the region's outline; 1 is solid.
+TEST(MouseMode, AHeldPressPaintsWhatOneClickPaints) {
+  for (const Layout& l : kLayouts) {
+    for (const int pattern : {4, 5, 8, 1}) {
+      SCOPED_TRACE(std::string(l.display) + " pattern " + std::to_string(pattern));
+      const int in = l.in_square;
+      const std::string chosen = kMouseStart + click(l.swatch_x, l.row_y(1)) +
+                                 click(l.pattern_x, l.row_y(pattern - 1)) + "mouse move " +
+                                 std::to_string(in) + " " + std::to_string(in) + "\n";
+      const support::Run quick = run(l, chosen + "mouse down left\nmouse up left\n");
+      support::TempDir dir;
+      const support::Run held =
+          run(l,
+              chosen + "screenshot before.png\nmouse down left\nidle 8\nmouse move " +
+                  std::to_string(in + 2) + " " + std::to_string(in + 1) + "\nidle 8\nmouse move " +
+                  std::to_string(in + 1) + " " + std::to_string(in + 3) +
+                  "\nidle 8\nmouse up left\nscreenshot held.png\nkey F6\n",
+              dir.path);
+      ASSERT_EQ(held.exit_code, 3) << held.err;
+      EXPECT_EQ(
+          picture_differences(support::read_png(dir.path / "held.png"), quick.screen, l.border), 0);
+      EXPECT_EQ(
+          picture_differences(held.screen, support::read_png(dir.path / "before.png"), l.border), 0)
+          << "F6 gives the drawing back";
+    }
+  }
+}
+
+TEST(MouseMode, AHeldPressDraggedIntoAnotherRegionFillsBoth) {
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.display);
+    const int border = l.border;
+    support::TempDir dir;
+    const std::string script = kMouseStart + click(l.swatch_x, l.row_y(1)) + "mouse move " +
+                               std::to_string(l.in_square) + " " + std::to_string(l.in_square) +
+                               "\nscreenshot before.png\nmouse down left\nidle 4\nmouse move 10 " +
+                               std::to_string(border - 10) +
+                               "\nidle 4\nmouse up left\nscreenshot both.png\nkey F6\n";
+    const support::Run r = run(l, script, dir.path);
+    ASSERT_EQ(r.exit_code, 3) << r.err;
+    const support::Screen both = support::read_png(dir.path / "both.png");
+    EXPECT_EQ(colours(both, l, &Layout::inside, border), (std::set<int>{2}));
+    EXPECT_EQ(outside_colours(both, l, border), (std::set<int>{2}));
+    EXPECT_EQ(picture_differences(r.screen, support::read_png(dir.path / "before.png"), border), 0)
+        << "two fills, both taken back by F6";
+  }
+}
+
 TEST(MouseMode, KeysAreServedWhenNoMouseEventEverComes) {
   for (const Layout& l : kLayouts) {
     SCOPED_TRACE(l.display);

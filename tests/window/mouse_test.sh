@@ -30,8 +30,9 @@ PY
 }
 
 # same_clicks NAME DISPLAY EVENTS: runs EVENTS, lines of "click X Y" (left button) and
-# "drag X1 Y1 X2 Y2 X3 Y3" (right button held from the first point to the last), in a
-# window and headless; the window must end showing the headless screenshot.
+# "drag X1 Y1 X2 Y2 X3 Y3" (right button held from the first point to the last) and "hold X Y"
+# (the left button held about 150 ms: headless, a plain click), in a window and headless;
+# the window must end showing the headless screenshot.
 same_clicks() {
   name=$1 display=$2 events=$3
   case $display in
@@ -49,7 +50,7 @@ type y"
   while read -r kind a b c d e f; do
     [ -n "$kind" ] || continue
     case $kind in
-      click) script="$script${nl}mouse move $a $b${nl}mouse down left${nl}mouse up left" ;;
+      click | hold) script="$script${nl}mouse move $a $b${nl}mouse down left${nl}mouse up left" ;;
       drag) script="$script${nl}mouse move $a $b${nl}mouse down right${nl}mouse move $c $d${nl}mouse move $e $f${nl}mouse up right" ;;
     esac
   done <<EOF2
@@ -74,6 +75,8 @@ EOF2
     case $kind in
       click)
         xdotool mousemove --window "$window" $(at "$a" "$b") click 1 ;;
+      hold)
+        xdotool mousemove --window "$window" $(at "$a" "$b") mousedown 1 sleep 0.15 mouseup 1 ;;
       drag)
         xdotool mousemove --window "$window" $(at "$a" "$b") mousedown 3 \
           mousemove --window "$window" $(at "$c" "$d") \
@@ -94,6 +97,10 @@ click 100 100
 click 456 87
 click 10 386
 drag 150 150 154 150 158 154"
+# Pattern 4 in green, and an ordinary click held over many passes of the mouse loop.
+same_clicks vga-held vga "click 456 37
+click 536 87
+hold 100 100"
 same_clicks cga-clicks cga "click 228 20
 click 50 50
 click 228 35

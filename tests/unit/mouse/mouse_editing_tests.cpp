@@ -333,13 +333,14 @@ class MouseLoop : public MouseEditing {
   }
 };
 
-TEST_F(MouseLoop, HeldLeftButtonFillsOncePerPollEachRecorded) {
+TEST_F(MouseLoop, HeldLeftButtonFillsOncePerPressEachPressRecorded) {
   for (const Layout& l : kLayouts) {
     SCOPED_TRACE(l.name);
+    // The first press stays down over four passes, the second over one.
     edit(l,
          "mouse move 100 99\nmouse down left\nidle 3\nmouse up left\nidle 2\n"
          "mouse down left\nmouse up left\nkey F10\n");
-    EXPECT_EQ(logged_points(), std::vector<Point>(5, Point{50, 50}));
+    EXPECT_EQ(logged_points(), std::vector<Point>(2, Point{50, 50}));
   }
 }
 
@@ -356,6 +357,18 @@ TEST_F(MouseLoop, HeldRightButtonLeavesADotAtEveryReportedPlace) {
       EXPECT_EQ(s.at(p.x - 1, p.y - 1), 1) << p;
     }
     EXPECT_EQ(s.at(60, 62), 0);
+  }
+}
+
+TEST_F(MouseLoop, HeldRightButtonDotsOnlyWhereItMovedTo) {
+  for (const Layout& l : kLayouts) {
+    SCOPED_TRACE(l.name);
+    // Standing still is one dot; back to an earlier place is a new one.
+    edit(l,
+         "mouse move 20 19\nmouse down right\nidle 4\nmouse move 24 19\nidle 2\n"
+         "mouse move 20 19\nidle 2\nmouse up right\nmouse down right\nmouse up right\n"
+         "key F10\n");
+    EXPECT_EQ(logged_points(), (std::vector<Point>{{10, 10}, {12, 10}, {10, 10}, {10, 10}}));
   }
 }
 

@@ -15,13 +15,17 @@ using graphics_fixture::differences;
 using platform::Adapter;
 
 // What FLOODFILL should leave: the 4-connected pixels around the seed whose colour is not
-// `border` in `screen`, found one neighbour at a time, painted with the pattern.
+// `border` in `screen`, found one neighbour at a time, painted with the pattern; `region`,
+// when given, gets 1 for every pixel painted.
 std::vector<uint8_t> reference_fill(std::vector<uint8_t> screen, int width, int height, int x,
-                                    int y, int border, int pattern, int colour) {
+                                    int y, int border, int pattern, int colour,
+                                    std::vector<uint8_t>* region = nullptr) {
   const auto index = [width](int px, int py) {
     return static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px);
   };
-  std::vector<uint8_t> seen(screen.size(), 0);
+  std::vector<uint8_t> own_seen;
+  std::vector<uint8_t>& seen = region != nullptr ? *region : own_seen;
+  seen.assign(screen.size(), 0);
   std::vector<std::pair<int, int>> queue;
   if (x < 0 || y < 0 || x >= width || y >= height || screen[index(x, y)] == border) return screen;
   const std::vector<uint8_t> original = screen;
@@ -86,10 +90,22 @@ TEST_P(FloodFillAgainstReference, FillsExactlyTheFourConnectedRegion) {
       const int x = seed_x(random), y = seed_y(random);
       SCOPED_TRACE("round " + std::to_string(round) + " seed " + std::to_string(x) + "," +
                    std::to_string(y));
-      const auto expected = reference_fill(d.pixels(), w, h, x, y, c.border, c.pattern, c.colour);
+      std::vector<uint8_t> region;
+      const auto expected =
+          reference_fill(d.pixels(), w, h, x, y, c.border, c.pattern, c.colour, &region);
       d.gr.SETFILLSTYLE(c.pattern, c.colour);
-      d.gr.FLOODFILL(x, y, c.border);
+      platform::PixelSet painted(w, h);
+      d.gr.FLOODFILL(x, y, c.border, &painted);
       ASSERT_EQ(d.pixels(), expected) << differences(expected, d.pixels(), w);
+      // What it reports painted is the region, also where the paint kept a pixel's colour.
+      int misreported = 0;
+      for (int py = 0; py < h; ++py) {
+        for (int px = 0; px < w; ++px) {
+          misreported +=
+              painted.contains(px, py) != (region[static_cast<size_t>(py * w + px)] != 0);
+        }
+      }
+      ASSERT_EQ(misreported, 0);
     }
   }
 }
