@@ -163,6 +163,13 @@ TEST(Settings, BadLineInTheUsersFileStopsAWindowRunBeforeItStarts) {
   EXPECT_EQ(headless.exit_code, 3) << headless.err;
 }
 
+TEST(Settings, HelpNamesBothFiles) {
+  const support::Run run = support::run_binary({"--help"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("/etc/colourbook/colourbook.conf"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("~/.config/colourbook/colourbook.conf"), std::string::npos) << run.out;
+}
+
 TEST(Version, EveryProgramSaysItsNameAndVersion) {
   const fs::path build = fs::path(COLOURBOOK_BINARY).parent_path();
   const std::vector<std::pair<fs::path, std::string>> programs{
