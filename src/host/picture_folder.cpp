@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -37,9 +38,10 @@ std::string enter_picture_folder(const Options& options, const Places& places,
     fs::create_directories(folder, ec);
     if (ec) return "cannot make the folder " + folder + ": " + ec.message();
   }
-  if (!folder.empty() && ::chdir(folder.c_str()) != 0)
-    return "cannot enter the folder " + folder + ": " +
-           std::error_code(errno, std::generic_category()).message();
+  if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+    const std::error_code ec(errno, std::generic_category());
+    return "cannot enter the folder " + folder + ": " + ec.message();
+  }
   if (::access(".", W_OK | X_OK) != 0) {
     std::error_code ec;
     const std::string here = folder.empty() ? fs::current_path(ec).string() : folder;
