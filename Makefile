@@ -12,7 +12,7 @@ DESTDIR ?=
 RUN_ARGS ?= --user-folder
 
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev \
-	console-setup-linux librsvg2-bin
+	libgdk-pixbuf-2.0-dev librsvg2-dev console-setup-linux librsvg2-bin
 TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xdotool x11-utils imagemagick x11-xkb-utils \
 	python3 python3-xlib desktop-file-utils appstream
 DEB_PACKAGES := debhelper dpkg-dev lintian

@@ -171,16 +171,13 @@ TEST(Settings, HelpNamesBothFiles) {
 }
 
 TEST(Version, EveryProgramSaysItsNameAndVersion) {
-  const fs::path build = fs::path(COLOURBOOK_BINARY).parent_path();
-  const std::vector<std::pair<fs::path, std::string>> programs{
-      {COLOURBOOK_BINARY, "colourbook"},
-      {build / "tools/mkpic/mkpic", "colourbook-mkpic"},
-      {build / "tools/col2png/col2png", "colourbook-col2png"},
-      {build / "tools/escp2png/escp2png", "colourbook-escp2png"}};
-  for (const auto& [program, name] : programs) {
-    const support::Run run = support::run_program(program, {"--version"});
-    EXPECT_EQ(run.exit_code, 0) << name;
-    EXPECT_EQ(run.out, name + " " COLOURBOOK_VERSION "\n");
+  const support::Run book = support::run_binary({"--version"});
+  EXPECT_EQ(book.exit_code, 0);
+  EXPECT_EQ(book.out, "colourbook " COLOURBOOK_VERSION "\n");
+  for (const std::string tool : {"mkpic", "col2png", "escp2png"}) {
+    const support::Run run = support::run_tool(tool, {"--version"});
+    EXPECT_EQ(run.exit_code, 0) << tool;
+    EXPECT_EQ(run.out, "colourbook-" + tool + " " COLOURBOOK_VERSION "\n");
     EXPECT_EQ(run.err, "");
   }
 }

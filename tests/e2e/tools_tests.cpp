@@ -20,10 +20,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr int kCells = 198;
 constexpr size_t kBlock = 7920;
 
-fs::path tool(const std::string& name) {
-  return fs::path(COLOURBOOK_BINARY).parent_path() / "tools" / name / name;
-}
-
 fs::path fixture(const std::string& name) {
   return fs::path(COLOURBOOK_SOURCE_DIR) / "tests/fixtures/tools" / name;
 }
@@ -32,11 +28,7 @@ using support::read_bytes;
 using support::read_text;
 using support::write_bytes;
 
-// Runs the tool `name` with `args` in `dir`, standard output and error caught in files.
-support::Run run_tool(const std::string& name, const std::vector<std::string>& args,
-                      const fs::path& dir) {
-  return support::run_program(tool(name), args, dir);
-}
+using support::run_tool;
 
 // Opens picture 1 as a new picture from the drawings in `dir` and shows it.
 const char* const kOpenPictureOne = "type n\ntype 1\ntype y\n";
@@ -101,11 +93,18 @@ INSTANTIATE_TEST_SUITE_P(
 // around (45, 45).
 TEST(Mkpic, ReportsWhatWouldTroubleAChildAndMarksItInThePreview) {
   support::TempDir dir;
-  const support::Run made = run_tool(
-      "mkpic", {fixture("troubles.png").string(), "fl1.pic", "--preview", "look.png"}, dir.path);
+  // Two rooms are too plain to pass for a colouring page: --force takes them all the same.
+  // --stroke 0 leaves the gap open, as it is drawn.
+  const support::Run made = run_tool("mkpic",
+                                     {"--force", "--stroke", "0", fixture("troubles.png").string(),
+                                      "fl1.pic", "--preview", "look.png"},
+                                     dir.path);
   ASSERT_EQ(made.exit_code, 0) << made.err;
-  EXPECT_NE(made.err.find("only 9 cells"), std::string::npos) << made.err;
-  EXPECT_NE(made.err.find("narrow gap"), std::string::npos) << made.err;
+  EXPECT_EQ(made.err,
+            "colourbook-mkpic: warning: 1 region has fewer than the 20 cells a child can hit, "
+            "the first at (44, 44) with 9 cells\n"
+            "colourbook-mkpic: warning: 1 region runs into another through a narrow gap, the "
+            "first at (101, 25) into (25, 25), near (98, 98)\n");
   EXPECT_TRUE(fs::exists(dir.path / "fl1.pic"));
 
   // The preview is the VGA picture in its frame: cell (x, y) at pixel (1 + 2x, 1 + 2y).
@@ -114,10 +113,18 @@ TEST(Mkpic, ReportsWhatWouldTroubleAChildAndMarksItInThePreview) {
   EXPECT_EQ(look.at(1 + 2 * 97, 1 + 2 * 98), 14) << "gap in yellow";
   EXPECT_EQ(look.at(1 + 2 * 60, 1 + 2 * 60), 0);
 
-  const support::Run strict =
-      run_tool("mkpic", {"--strict", fixture("troubles.png").string(), "fl2.pic"}, dir.path);
+  // Without it the gap is closed, and only the small room is left to report.
+  const support::Run closed =
+      run_tool("mkpic", {"--force", fixture("troubles.png").string(), "fl2.pic"}, dir.path);
+  ASSERT_EQ(closed.exit_code, 0) << closed.err;
+  EXPECT_NE(closed.out.find("4 regions; 1 narrow gap closed"), std::string::npos) << closed.out;
+  EXPECT_EQ(closed.err.find("narrow gap"), std::string::npos) << closed.err;
+
+  const support::Run strict = run_tool(
+      "mkpic", {"--strict", "--force", fixture("troubles.png").string(), "fl3.pic"}, dir.path);
   EXPECT_EQ(strict.exit_code, 1);
-  EXPECT_FALSE(fs::exists(dir.path / "fl2.pic"));
+  EXPECT_NE(strict.err.find("as --strict asks"), std::string::npos) << strict.err;
+  EXPECT_FALSE(fs::exists(dir.path / "fl3.pic"));
 }
 
 struct Refusal {
@@ -151,15 +158,15 @@ TEST_P(MkpicRefuses, WithAClearMessageAndLeavesTheOldDrawing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MkpicRefuses,
     ::testing::Values(
-        Refusal{{"@not_a_png.png", "fl1.pic"}, 1, "not a PNG"},
+        Refusal{{"@not_a_png.png", "fl1.pic"}, 1, "not a picture it can read"},
         Refusal{{"@missing.png", "fl1.pic"}, 1, "cannot read"},
-        Refusal{{"@stripes.png", "fl1.pic"}, 1, "too detailed"},
+        Refusal{{"@stripes.png", "fl1.pic"}, 1, "not line art"},
         Refusal{{"@blank.png", "fl1.pic"}, 1, "no line work"},
         Refusal{{"@rooms_dark_on_white.png", "folder"}, 1, "directory"},
         Refusal{{"@rooms_dark_on_white.png", "/dev/full"}, 1, "cannot write /dev/full"},
         Refusal{{"--threshold", "0", "@rooms_dark_on_white.png", "fl1.pic"}, 64, "--threshold"},
         Refusal{{"--lines", "grey", "@rooms_dark_on_white.png", "fl1.pic"}, 64, "--lines"},
-        Refusal{{"@rooms_dark_on_white.png"}, 64, "needs a PNG picture"}));
+        Refusal{{"@rooms_dark_on_white.png"}, 64, "needs a picture and a drawing"}));
 
 struct Display {
   const char* name;

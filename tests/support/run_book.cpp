@@ -194,6 +194,10 @@ Run run_program(const fs::path& program, const std::vector<std::string>& args, c
   return run_in(program, args, dir.empty() ? work.path : dir, standard_input, work);
 }
 
+Run run_tool(const std::string& name, const std::vector<std::string>& args, const fs::path& dir) {
+  return run_program(fs::path(COLOURBOOK_BINARY).parent_path() / "tools" / name / name, args, dir);
+}
+
 Run run_binary(const std::vector<std::string>& args, const fs::path& dir,
                const std::string& standard_input) {
   return run_program(COLOURBOOK_BINARY, args, dir, standard_input);

@@ -57,4 +57,8 @@ Run run_program(const std::filesystem::path& program, const std::vector<std::str
 // The bundled drawings of the build tree (fl1.pic ...), for tests that need real pictures.
 std::filesystem::path bundled_drawings();
 
+// Runs the tool `name` of the build (mkpic, col2png, escp2png) the same way.
+Run run_tool(const std::string& name, const std::vector<std::string>& args,
+             const std::filesystem::path& dir = {});
+
 }  // namespace support

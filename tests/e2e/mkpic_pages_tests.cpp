@@ -1,0 +1,395 @@
+// mkpic on the pages parents find: thin, grey, coloured or scanned line art becomes a bold
+// drawing; photos and logos are refused; hostile files cost nothing; --slot puts a page in
+// the family's folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/run_book.h"
+#include "support/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using support::read_bytes;
+using support::run_tool;
+using support::write_bytes;
+
+constexpr int kCells = 198;
+
+void write_text(const fs::path& file, const std::string& text) {
+  write_bytes(file, Bytes(text.begin(), text.end()));
+}
+
+void must(const support::Run& made) {
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+}
+
+// A page of 400 x 400 units: a house of six rooms in the middle of the paper, walls at
+// x = 40, 200, 360 and y = 40, 147, 253, 360; `gap` units left open in the middle wall.
+struct Rooms {
+  double width = 1;
+  std::string frame = "black";  // the outline and the lower wall
+  std::string walls = "black";  // the middle and the upper wall
+  std::string inside = "none";  // the house's fill
+  std::string extra{};          // more of the drawing, on top
+  double gap = 0;
+};
+
+std::string rooms_svg(const Rooms& r) {
+  const auto number = [](double v) { return std::to_string(v); };
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400">)"
+         "<g stroke-width=\"" +
+         number(r.width) +
+         "\" stroke-linecap=\"round\" fill=\"none\">"
+         "<rect x=\"40\" y=\"40\" width=\"320\" height=\"320\" fill=\"" +
+         r.inside + "\" stroke=\"" + r.frame +
+         "\"/>"
+         "<path d=\"M200 40V" +
+         number(200 - r.gap / 2) + "M200 " + number(200 + r.gap / 2) +
+         "V360M40 147H360\" stroke=\"" + r.walls +
+         "\"/>"
+         "<path d=\"M40 253H360\" stroke=\"" +
+         r.frame + "\"/></g>" + r.extra + "</svg>";
+}
+
+// Cells of the drawing file mkpic wrote: 1 for line.
+std::vector<int> cells_of(const fs::path& drawing) {
+  const Bytes file = read_bytes(drawing);
+  std::vector<int> cells;
+  for (size_t i = 1; i < file.size(); ++i)
+    cells.insert(cells.end(), (file[i] & 63) + 1, file[i] >> 6 != 0);
+  cells.resize(kCells * kCells);
+  return cells;
+}
+
+int cell(const std::vector<int>& cells, int x, int y) {
+  return cells[static_cast<size_t>(y * kCells + x)];
+}
+
+// How many line cells wide the line through (x, y) is, along the row.
+int width_across(const std::vector<int>& cells, int x, int y) {
+  int left = x, right = x;
+  while (left > 0 && cell(cells, left - 1, y)) --left;
+  while (right + 1 < kCells && cell(cells, right + 1, y)) ++right;
+  return cell(cells, x, y) ? right - left + 1 : 0;
+}
+
+// Makes the picture `name` in `dir` with the tools a parent would have.
+using Maker = std::function<void(const fs::path& dir, const std::string& name)>;
+
+Maker svg(std::string text) {
+  return [text](const fs::path& dir, const std::string& name) { write_text(dir / name, text); };
+}
+
+// Renders `text` with rsvg-convert, then with ImageMagick's `convert` and `effects`.
+Maker rendered(std::string text, int pixels, std::string background,
+               std::vector<std::string> effects = {}) {
+  return [=](const fs::path& dir, const std::string& name) {
+    write_text(dir / "page.svg", text);
+    std::vector<std::string> args{"--width", std::to_string(pixels), "--height",
+                                  std::to_string(pixels)};
+    if (!background.empty()) args.insert(args.end(), {"--background-color", background});
+    args.insert(args.end(), {"--output", "page.png", "page.svg"});
+    must(support::run_program("/usr/bin/rsvg-convert", args, dir));
+    std::vector<std::string> convert{"page.png"};
+    convert.insert(convert.end(), effects.begin(), effects.end());
+    convert.push_back(name);
+    must(support::run_program("/usr/bin/convert", convert, dir));
+  };
+}
+
+// A binary PGM of `side` x `side`, pixel (x, y) of the tone `tone(x, y)`.
+Maker pgm(int side, std::function<uint8_t(int, int)> tone) {
+  return [=](const fs::path& dir, const std::string& name) {
+    const std::string head = "P5\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n";
+    Bytes file(head.begin(), head.end());
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) file.push_back(tone(x, y));
+    write_bytes(dir / name, file);
+  };
+}
+
+struct Page {
+  const char* name;  // the picture's file name, which tells its kind
+  Maker make;
+  int exit_code;
+  const char* says;  // on standard output when written, standard error when not
+};
+
+void PrintTo(const Page& p, std::ostream* os) {
+  *os << p.name;
+}
+
+class MkpicPages : public ::testing::TestWithParam<Page> {};
+
+// Line art of any kind comes out as the same six rooms in bold closed outlines; what is
+// not line art is refused, and no drawing is written.
+TEST_P(MkpicPages, LineArtBecomesBoldRoomsAndTheRestIsRefused) {
+  const Page& p = GetParam();
+  support::TempDir dir;
+  p.make(dir.path, p.name);
+  const support::Run made = run_tool("mkpic", {p.name, "fl1.pic"}, dir.path);
+  ASSERT_EQ(made.exit_code, p.exit_code) << made.err;
+  if (p.exit_code != 0) {
+    EXPECT_NE(made.err.find(p.says), std::string::npos) << made.err;
+    EXPECT_EQ(std::count(made.err.begin(), made.err.end(), '\n'), 1) << made.err;
+    EXPECT_FALSE(fs::exists(dir.path / "fl1.pic"));
+    return;
+  }
+  EXPECT_NE(made.out.find(p.says), std::string::npos) << made.out;
+  EXPECT_EQ(made.err, "") << "a clean page gives no warnings";
+
+  // Units to cells: 400 units are 198 cells. Walls at x = 200 (cell 99) and y = 147, 253.
+  const std::vector<int> cells = cells_of(dir.path / "fl1.pic");
+  for (int room_x : {59, 139}) {
+    for (int room_y : {46, 99, 152})
+      EXPECT_EQ(cell(cells, room_x, room_y), 0) << room_x << "," << room_y;
+  }
+  EXPECT_EQ(cell(cells, 5, 5), 0) << "the paper around the house is not line";
+  for (int row : {46, 99, 152}) {
+    const int wall = width_across(cells, 99, row);
+    EXPECT_GE(wall, 3) << "row " << row;
+    EXPECT_LE(wall, 6) << "row " << row;
+  }
+}
+
+// Beige paper, grain and dust as a scanner gives them.
+const std::vector<std::string> kScanned = {"-attenuate", "0.6",      "+noise",
+                                           "Gaussian",   "-quality", "75"};
+const std::string kDust =
+    R"(<circle cx="100" cy="100" r="0.8"/><circle cx="300" cy="180" r="0.8"/>)"
+    R"(<circle cx="20" cy="380" r="0.8"/>)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, MkpicPages,
+    ::testing::Values(
+        Page{"thin_lines.svg", svg(rooms_svg({.gap = 3})), 0, "7 regions"},
+        Page{"grey_antialiased.png",
+             rendered(rooms_svg({.width = 1.5, .frame = "#999", .walls = "#aaa"}), 600, "white"), 0,
+             "7 regions"},
+        Page{"scanned.jpg",
+             rendered(rooms_svg({.width = 3, .frame = "#222", .walls = "#333", .extra = kDust}),
+                      1000, "#efe4cc", kScanned),
+             0, "7 regions"},
+        // Painted on a transparent sheet: the house's white paper inside, nothing outside.
+        Page{"coloured_lines.png",
+             rendered(
+                 rooms_svg({.width = 3, .frame = "#d00000", .walls = "#ffc000", .inside = "white"}),
+                 800, ""),
+             0, "7 regions"},
+        Page{"photo_like_noise.pgm",
+             pgm(300,
+                 [](int x, int y) {
+                   return static_cast<uint8_t>((x * 7919 + y * 104729) * 2654435761u >> 24);
+                 }),
+             1, "this looks like a photo or a logo, not line art"},
+        Page{"logo_like_blob.svg",
+             svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="300">)"
+                 R"(<circle cx="150" cy="150" r="110" fill="#2050c0"/>)"
+                 R"(<rect x="120" y="60" width="60" height="180" fill="white"/></svg>)"),
+             1, "this looks like a photo or a logo, not line art"},
+        Page{"bold_stripes.pgm",
+             pgm(kCells, [](int x, int) { return static_cast<uint8_t>(x % 6 < 3 ? 0 : 255); }), 1,
+             "too detailed"}),
+    [](const auto& param_info) { return fs::path(param_info.param.name).stem().string(); });
+
+TEST(MkpicPages, ForceWritesWhatDoesNotLookLikeLineArt) {
+  support::TempDir dir;
+  svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9"><circle cx="4.5" cy="4.5" r="3"/></svg>)")(
+      dir.path, "dot.svg");
+  const support::Run made = run_tool("mkpic", {"--force", "dot.svg", "fl1.pic"}, dir.path);
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  EXPECT_TRUE(fs::exists(dir.path / "fl1.pic"));
+}
+
+// Many problems of one kind make one line; --verbose lists every place after it.
+TEST(MkpicPages, OneLineAKindOfProblemAndVerboseListsThePlaces) {
+  support::TempDir dir;
+  std::string specks;
+  for (int i = 0; i < 12; ++i) {
+    // Rooms of 3 x 3 cells along the top of the paper, each too small to hit.
+    const std::string x = std::to_string(60 + 24 * i);
+    specks += R"(<rect x=")" + x +
+              R"(" y="8" width="14" height="14" fill="none" stroke="black" stroke-width="4"/>)";
+  }
+  const std::string page = rooms_svg({.width = 4, .extra = specks});
+  svg(page)(dir.path, "page.svg");
+  const support::Run brief = run_tool("mkpic", {"page.svg", "fl1.pic"}, dir.path);
+  ASSERT_EQ(brief.exit_code, 0) << brief.err;
+  EXPECT_EQ(std::count(brief.err.begin(), brief.err.end(), '\n'), 1) << brief.err;
+  EXPECT_NE(brief.err.find("12 regions have fewer than the 20 cells"), std::string::npos)
+      << brief.err;
+  const support::Run verbose = run_tool("mkpic", {"--verbose", "page.svg", "fl2.pic"}, dir.path);
+  EXPECT_EQ(std::count(verbose.err.begin(), verbose.err.end(), '\n'), 14) << verbose.err;
+  EXPECT_NE(verbose.err.find("page: 7 regions a child can colour"), std::string::npos)
+      << verbose.err;
+}
+
+// XDG_DATA_HOME, HOME and the rest of the command line for one run.
+support::Run run_with_env(const std::vector<std::string>& env, std::vector<std::string> args,
+                          const fs::path& dir) {
+  std::vector<std::string> all{"-u", "XDG_DATA_HOME"};
+  all.insert(all.end(), env.begin(), env.end());
+  all.push_back((fs::path(COLOURBOOK_BINARY).parent_path() / "tools/mkpic/mkpic").string());
+  all.insert(all.end(), args.begin(), args.end());
+  return support::run_program("/usr/bin/env", all, dir);
+}
+
+TEST(MkpicSlot, WritesThePageForItsCodeInTheFamilysFolderKeepingTheOldOne) {
+  support::TempDir dir;
+  svg(rooms_svg({}))(dir.path, "rooms.svg");
+  svg(rooms_svg({.extra = R"(<path d="M40 200H200" stroke="black"/>)"}))(dir.path, "more.svg");
+  const std::string data = "XDG_DATA_HOME=" + (dir.path / "data").string();
+  const fs::path folder = dir.path / "data/colourbook";
+
+  must(run_with_env({data}, {"--slot", "c", "rooms.svg"}, dir.path));
+  const Bytes first = read_bytes(folder / "fl12.pic");
+  EXPECT_FALSE(fs::exists(folder / "fl12.pic.bak"));
+  const support::Run again = run_with_env({data}, {"--slot", "C", "more.svg"}, dir.path);
+  must(again);
+  EXPECT_NE(again.out.find("fl12.pic.bak"), std::string::npos) << again.out;
+  EXPECT_EQ(read_bytes(folder / "fl12.pic.bak"), first);
+  EXPECT_NE(read_bytes(folder / "fl12.pic"), first);
+
+  // The book offers it under picture code C: the middle wall at cell (99, 46), a room at
+  // (59, 46), each cell 2 x 2 pixels inside the frame.
+  const support::Run shown =
+      support::run_book("type n\ntype C\ntype y\n", {"--drawings", folder.string()});
+  ASSERT_FALSE(shown.screen.empty()) << shown.err;
+  EXPECT_EQ(shown.screen.at(1 + 2 * 99, 1 + 2 * 46), 3);
+  EXPECT_EQ(shown.screen.at(1 + 2 * 59, 1 + 2 * 46), 0);
+
+  // Without XDG_DATA_HOME (or with a relative one) the folder is under HOME.
+  must(run_with_env({"XDG_DATA_HOME=data", "HOME=" + (dir.path / "home").string()},
+                    {"--slot", "9", "rooms.svg"}, dir.path));
+  EXPECT_TRUE(fs::exists(dir.path / "home/.local/share/colourbook/fl9.pic"));
+}
+
+TEST(MkpicSlot, RefusesABadCodeAndAFolderItCannotMake) {
+  support::TempDir dir;
+  svg(rooms_svg({}))(dir.path, "rooms.svg");
+  write_bytes(dir.path / "file", {'x'});
+  const std::string blocked = "XDG_DATA_HOME=" + (dir.path / "file").string();
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"--slot", "V", "rooms.svg"},
+                                             {"--slot", "10", "rooms.svg"},
+                                             {"--slot", "1", "rooms.svg", "fl1.pic"}}) {
+    EXPECT_EQ(run_with_env({blocked}, args, dir.path).exit_code, 64) << args[1];
+  }
+  const support::Run made = run_with_env({blocked}, {"--slot", "1", "rooms.svg"}, dir.path);
+  EXPECT_EQ(made.exit_code, 1);
+  EXPECT_NE(made.err.find("cannot make the folder"), std::string::npos) << made.err;
+  EXPECT_EQ(read_bytes(dir.path / "file"), (Bytes{'x'}));
+}
+
+struct Hostile {
+  const char* what;
+  std::function<std::string(const fs::path& dir)> make;  // gives the name to read
+  const char* says;
+};
+
+void PrintTo(const Hostile& h, std::ostream* os) {
+  *os << h.what;
+}
+
+// A chunk of a PNG file, its CRC right so that libpng reads on.
+void add_chunk(Bytes& file, const std::string& type, const Bytes& data) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    file.push_back(static_cast<uint8_t>(data.size() >> shift));
+  const size_t start = file.size();
+  file.insert(file.end(), type.begin(), type.end());
+  file.insert(file.end(), data.begin(), data.end());
+  uint32_t crc = 0xFFFFFFFF;
+  for (size_t i = start; i < file.size(); ++i) {
+    crc ^= file[i];
+    for (int bit = 0; bit < 8; ++bit) crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+  }
+  crc ^= 0xFFFFFFFF;
+  for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<uint8_t>(crc >> shift));
+}
+
+// A PNG declaring `width` x `height` RGBA pixels with next to no data for them.
+Bytes png_declaring(uint32_t width, uint32_t height) {
+  Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  for (uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<uint8_t>(v >> shift));
+  header.insert(header.end(), {8, 6, 0, 0, 0});
+  add_chunk(file, "IHDR", header);
+  add_chunk(file, "IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+  add_chunk(file, "IEND", {});
+  return file;
+}
+
+class MkpicHostile : public ::testing::TestWithParam<Hostile> {};
+
+// Each refused at once with one line, nothing allocated for what the file only claims.
+TEST_P(MkpicHostile, IsRefusedWithOneLineAndNoDrawing) {
+  const Hostile& h = GetParam();
+  support::TempDir dir;
+  const std::string name = h.make(dir.path);
+  const support::Run made = run_tool("mkpic", {name, "fl1.pic"}, dir.path);
+  EXPECT_EQ(made.exit_code, 1) << made.err;
+  EXPECT_NE(made.err.find(h.says), std::string::npos) << made.err;
+  EXPECT_EQ(std::count(made.err.begin(), made.err.end(), '\n'), 1) << made.err;
+  EXPECT_FALSE(fs::exists(dir.path / "fl1.pic"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MkpicHostile,
+    ::testing::Values(
+        Hostile{"endless_zeros", [](const fs::path&) { return std::string("/dev/zero"); },
+                "not a picture it can read"},
+        Hostile{"empty",
+                [](const fs::path& dir) {
+                  write_bytes(dir / "empty.png", {});
+                  return std::string("empty.png");
+                },
+                "empty file"},
+        Hostile{"larger_than_any_picture",
+                [](const fs::path& dir) {
+                  write_bytes(dir / "huge.png", png_declaring(4000, 4000));
+                  fs::resize_file(dir / "huge.png", (uint64_t{128} << 20) + 1);
+                  return std::string("huge.png");
+                },
+                "larger than any picture"},
+        Hostile{"declares_more_than_it_holds",
+                [](const fs::path& dir) {
+                  write_bytes(dir / "claims.png", png_declaring(8192, 8192));
+                  return std::string("claims.png");
+                },
+                "declares 8192 x 8192 pixels"},
+        Hostile{"declares_more_than_it_takes",
+                [](const fs::path& dir) {
+                  write_bytes(dir / "wide.png", png_declaring(100000, 100000));
+                  fs::resize_file(dir / "wide.png", 100 << 20);
+                  return std::string("wide.png");
+                },
+                "more than the 64 million it takes"},
+        Hostile{"cut_short",
+                [](const fs::path& dir) {
+                  svg(rooms_svg({.width = 3}))(dir, "page.svg");
+                  must(support::run_program("/usr/bin/rsvg-convert",
+                                            {"--output", "page.png", "page.svg"}, dir));
+                  Bytes file = read_bytes(dir / "page.png");
+                  file.resize(file.size() / 2);
+                  write_bytes(dir / "cut.png", file);
+                  return std::string("cut.png");
+                },
+                "damaged"},
+        Hostile{"broken_svg",
+                [](const fs::path& dir) {
+                  write_text(dir / "broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+                  return std::string("broken.svg");
+                },
+                "not a picture it can read"}),
+    [](const auto& param_info) { return std::string(param_info.param.what); });
+
+}  // namespace

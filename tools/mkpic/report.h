@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "mkpic/checks.h"
+#include "mkpic/page_kind.h"
+
+namespace mkpic {
+
+// One line on standard error, named after the tool.
+void say(const std::string& line);
+
+// "(x, y)", the way every message names a cell.
+std::string at(Spot s);
+
+// "12 regions a child can colour, the largest 71 % of the picture, lines 14 %".
+std::string describe(const PageKind& kind);
+
+// One warning line a kind of problem, with how many there are and the first place;
+// `verbose` lists every place after it.
+void report(const Findings& found, int min_region, bool verbose);
+
+}  // namespace mkpic
