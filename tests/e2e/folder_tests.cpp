@@ -114,16 +114,27 @@ TEST(Folder, FolderThatCannotBeWrittenIsNamedAtStart) {
   support::TempDir here;
   const fs::path locked = here.path / "locked";
   fs::create_directory(locked);
+  chmod(here.path.c_str(), 0755);
   chmod(locked.c_str(), 0555);
-  if (access(locked.c_str(), W_OK) == 0) {
-    chmod(locked.c_str(), 0755);
-    GTEST_SKIP() << "this user may write any folder";
+  const std::vector<std::string> book{"--headless", "--input", "-", "--folder", locked.string()};
+  support::Run run;
+  if (geteuid() != 0) {
+    run = support::run_binary(book, here.path, "type n\n");
+  } else {
+    // The superuser may write any folder: the book runs as nobody, where nobody can reach it.
+    std::vector<std::string> as_nobody{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                       COLOURBOOK_BINARY};
+    std::vector<std::string> probe = as_nobody;
+    probe.push_back("--version");
+    if (support::run_program("/usr/bin/setpriv", probe, here.path).exit_code != 0)
+      GTEST_SKIP() << "nobody cannot run the book here";
+    as_nobody.insert(as_nobody.end(), book.begin(), book.end());
+    run = support::run_program("/usr/bin/setpriv", as_nobody, here.path, "type n\n");
   }
-  const support::Run run = run_book("type n\n", with_drawings({"--folder", locked.string()}));
   chmod(locked.c_str(), 0755);
-  EXPECT_EQ(run.exit_code, 3);
-  EXPECT_NE(run.err.find("pictures cannot be saved in " + locked.string()), std::string::npos)
-      << run.err;
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_EQ(run.err, "colourbook: pictures cannot be saved in " + locked.string() +
+                         " (it cannot be written); --user-folder keeps them in your own folder\n");
 }
 
 TEST(Folder, FolderThatIsNoFolderIsABadCommandLine) {
