@@ -7,6 +7,9 @@ BUILD := build
 ASAN_BUILD := build-asan
 BENCH_BUILD := build-bench
 DEB_BUILD := build-deb
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := book command_line col2png escp2png mkpic
 PREFIX ?= /usr/local
 DESTDIR ?=
 RUN_ARGS ?= --user-folder
@@ -17,6 +20,7 @@ TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xdotool x11-utils imagemagick x1
 	python3 python3-xlib desktop-file-utils appstream
 DEB_PACKAGES := debhelper dpkg-dev lintian
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
 # The book, its tools and what they install: all `build` makes.
 BOOK_TARGETS := colourbook mkpic col2png escp2png drawings icons
@@ -40,7 +44,7 @@ define configure
 	  -DCOLOURBOOK_TESTS=$(1)
 endef
 
-.PHONY: all deps test-deps build run test bench deb install uninstall format clean
+.PHONY: all deps test-deps build run test bench fuzz deb install uninstall format clean
 
 all: build
 
@@ -70,6 +74,26 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DCOLOURBOOK_BENCH=ON -DCOLOURBOOK_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# Each fuzzer runs FUZZ_SECONDS from its seeds; what it learns stays in $(FUZZ_BUILD)/corpus,
+# and an input that fails it is kept in $(FUZZ_BUILD)/findings (copy it to fuzz/regressions/
+# so the tests replay it from then on).
+fuzz: deps
+	$(call install_missing,$(FUZZ_PACKAGES))
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCOLOURBOOK_FUZZ=ON -DCOLOURBOOK_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@# Paths are absolute: the whole-book harness works in a directory of its own.
+	for t in $(FUZZ_TARGETS); do \
+	  work=$(CURDIR)/$(FUZZ_BUILD); \
+	  mkdir -p $$work/corpus/$$t $$work/findings/$$t; \
+	  dict=; [ -f fuzz/$$t.dict ] && dict=-dict=$(CURDIR)/fuzz/$$t.dict; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  $$work/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -max_len=65536 -timeout=10 -rss_limit_mb=2048 $$dict \
+	    -artifact_prefix=$$work/findings/$$t/ $$work/corpus/$$t $(CURDIR)/fuzz/corpus/$$t \
+	    || exit 1; \
+	done
 
 # The Debian package, built by Debian's tools from a copy of the sources, and checked by
 # lintian: errors fail, warnings are listed.
@@ -108,4 +132,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

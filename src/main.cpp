@@ -1,13 +1,17 @@
 // The colouring book on this machine: the command line picks the host, the host makes the
 // PC, the program runs on it.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,20 +47,32 @@ std::string bundled_drawings() {
   return (exe_dir / "data" / "drawings").string();
 }
 
-bool read_script_text(const std::string& input, std::string& text) {
-  std::ostringstream contents;
-  if (input == "-") {
-    contents << std::cin.rdbuf();
-    text = contents.str();
-    return !std::cin.bad();
+// The whole script, or an empty result and a one-line reason. Reads no further than the
+// largest script allowed, so an endless input ends the run instead of filling the memory.
+std::string read_script_text(const std::string& input, std::string& text) {
+  const bool standard_input = input == "-";
+  const int fd = standard_input ? 0 : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (!standard_input) ::close(fd);
+    return "it is a directory";
   }
-  std::error_code ec;
-  if (fs::is_directory(input, ec)) return false;
-  std::ifstream file(input, std::ios::binary);
-  if (!file) return false;
-  contents << file.rdbuf();
-  text = contents.str();
-  return !file.bad();
+  std::string error;
+  char chunk[65536];
+  while (error.empty()) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = std::strerror(errno);
+    if (n <= 0) break;
+    if (text.size() + static_cast<size_t>(n) > host::kLargestScript) {
+      error = "longer than " + std::to_string(host::kLargestScript >> 20) + " MiB";
+    } else {
+      text.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  if (!standard_input) ::close(fd);
+  return error;
 }
 
 int run_program(platform::Pc& pc) {
@@ -74,9 +90,7 @@ int run_program(platform::Pc& pc) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_host(int argc, char** argv) {
   // A write to a closed pipe or past the file size limit must fail and be reported, not kill.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
@@ -112,8 +126,8 @@ int main(int argc, char** argv) {
   platform::Host* host = nullptr;
   if (options.headless) {
     std::string text;
-    if (!read_script_text(options.input, text)) {
-      complain("cannot read input script " + options.input);
+    if (const std::string error = read_script_text(options.input, text); !error.empty()) {
+      complain("cannot read input script " + options.input + ": " + error);
       return host::kUsageError;
     }
     host::Script script = host::parse_script(text);
@@ -157,4 +171,16 @@ int main(int argc, char** argv) {
     }
   }
   return code;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_host(argc, argv);
+  } catch (const std::bad_alloc&) {
+    complain("out of memory");
+  } catch (const std::exception& failure) {
+    complain(std::string("internal error: ") + failure.what());
+  }
+  return kInternalError;
 }

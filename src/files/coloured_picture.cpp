@@ -100,12 +100,21 @@ void draw_run(flow::Book& b, int colour, int count, int& x, int& y) {
   x += count;
 }
 
+// The most blocks that can still change the screen: one pixel a pair down to its last row,
+// and the writer's closing block. Pairs of count 0 move nothing, so without this bound an
+// endless file of them would be read for ever.
+size_t most_blocks(const flow::Book& b) {
+  const size_t pixels = static_cast<size_t>(b.gr.GETMAXY() + 1) * static_cast<size_t>(b.st.BORDER);
+  return (pixels + kBlock / 2 - 1) / (kBlock / 2) + 1;
+}
+
 // Reads block after block into VAREA and draws its pairs until a block comes short. Stops
 // early once the position has passed the screen's last row, where nothing more can show.
 void draw_blocks(flow::Book& b, platform::RecordFile& file) {
   flow::State& st = b.st;
   const std::span<uint8_t> block(st.VAREA.data() + 1, kBlock);
   const int below_screen = b.gr.GETMAXY() + 1;
+  size_t blocks_left = most_blocks(b);
   size_t done = 0;
   if (const uint16_t code = file.block_read(block, 1, done); code != platform::io::kOk) {
     flow::end_program(code);
@@ -115,7 +124,7 @@ void draw_blocks(flow::Book& b, platform::RecordFile& file) {
   b.gr.SETLINESTYLE(0, 0, 1);
   int x = 1;
   int y = 1;
-  while (done == 1 && y < below_screen) {
+  while (done == 1 && y < below_screen && blocks_left-- > 0) {
     for (size_t k = 0; k < kBlock; k += 2) {
       draw_run(b, block[k], block[k + 1], x, y);
     }

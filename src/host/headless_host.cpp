@@ -51,7 +51,9 @@ Events HeadlessHost::poll(const platform::Screen& screen, platform::Wait) {
         }
         continue;
       case ScriptLine::Kind::keys:
-        events.keys.assign(line.keys.begin(), line.keys.end());
+        events.keys.reserve(line.keys.size() * static_cast<size_t>(line.count));
+        for (int i = 0; i < line.count; ++i)
+          events.keys.insert(events.keys.end(), line.keys.begin(), line.keys.end());
         return events;
       case ScriptLine::Kind::idle:
         idle_left_ = line.count - 1;

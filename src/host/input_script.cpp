@@ -42,10 +42,14 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// No event has more than four words; a fifth is kept only to tell that there are too many,
+// so a long line of words costs no more than a short one.
+constexpr size_t kMostWords = 5;
+
 std::vector<std::string_view> split_words(std::string_view text) {
   std::vector<std::string_view> words;
   size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && words.size() < kMostWords) {
     while (i < text.size() && is_blank(text[i])) ++i;
     const size_t start = i;
     while (i < text.size() && !is_blank(text[i])) ++i;
@@ -77,6 +81,26 @@ std::string_view rest_after(std::string_view line, std::string_view keyword) {
   return line.substr(keyword.size() + 1);
 }
 
+// A bad line as a message quotes it: only its start when it is long, and a control
+// character in hex, so the message stays one readable line on any terminal.
+std::string shown(std::string_view line) {
+  constexpr size_t kLongest = 60;
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (const char c : line.substr(0, kLongest)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 0x20 && byte != 0x7f) || c == '\t') {
+      text += c;
+    } else {
+      text += "\\x";
+      text += kHex[byte >> 4];
+      text += kHex[byte & 15];
+    }
+  }
+  if (line.size() > kLongest) text += "...";
+  return text;
+}
+
 // Fills `out` from one non-blank, non-comment line; returns the reason when it is bad.
 std::string parse_line(std::string_view line, ScriptLine& out) {
   const std::vector<std::string_view> words = split_words(line);
@@ -96,10 +120,9 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
       count = *n;
     }
     out.kind = ScriptLine::Kind::keys;
-    for (int i = 0; i < count; ++i) {
-      if (key->special) out.keys.push_back(platform::keys::kSpecial);
-      out.keys.push_back(key->code);
-    }
+    if (key->special) out.keys.push_back(platform::keys::kSpecial);
+    out.keys.push_back(key->code);
+    out.count = count;
     return {};
   }
   if (keyword == "type") {
@@ -163,6 +186,7 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
 Script parse_script(std::string_view text) {
   Script script;
   int number = 0;
+  size_t more_errors = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -177,12 +201,21 @@ Script parse_script(std::string_view text) {
     ScriptLine parsed;
     parsed.number = number;
     const std::string reason = parse_line(line, parsed);
-    if (reason.empty())
-      script.lines.push_back(std::move(parsed));
-    else
-      script.errors.push_back("script line " + std::to_string(number) + " \"" + std::string(line) +
+    if (reason.empty()) {
+      if (script.errors.empty()) script.lines.push_back(std::move(parsed));
+    } else if (script.errors.size() < kMostErrors) {
+      script.errors.push_back("script line " + std::to_string(number) + " \"" + shown(line) +
                               "\": " + reason);
+    } else {
+      ++more_errors;
+    }
   }
+  // Nothing of a bad script runs, so its good lines are not kept.
+  if (!script.errors.empty()) script.lines.clear();
+  if (more_errors > 0) {
+    script.errors.push_back("and " + std::to_string(more_errors) + " more bad script lines");
+  }
+  script.lines.shrink_to_fit();
   return script;
 }
 

@@ -10,25 +10,31 @@ namespace host {
 // One line of a headless run's input script, already checked. One line is one poll.
 struct ScriptLine {
   // close: the user asks to close the window, as a window manager's close button does.
-  enum class Kind { keys, mouse_move, mouse_down, mouse_up, idle, screenshot, close };
-  enum class Button { left, right };
+  enum class Kind : uint8_t { keys, mouse_move, mouse_down, mouse_up, idle, screenshot, close };
+  enum class Button : uint8_t { left, right };
 
   Kind kind = Kind::keys;
-  std::vector<uint8_t> keys;  // keys: the characters, a special key as 0x00 and its code
-  int x = 0, y = 0;           // mouse_move: screen pixel
   Button button = Button::left;
-  int count = 0;     // idle: polls with no event
-  std::string file;  // screenshot
-  int number = 0;    // where it stands in the script, from 1
+  std::vector<uint8_t> keys;  // keys: the characters once, a special key as 0x00 and its code
+  int x = 0, y = 0;           // mouse_move: screen pixel
+  int count = 1;              // keys: how many times they come; idle: polls with no event
+  std::string file;           // screenshot
+  int number = 0;             // where it stands in the script, from 1
 };
 
 struct Script {
   std::vector<ScriptLine> lines;
-  // One message per bad line, naming its number and its text. Empty when the script is good.
+  // One message per bad line, naming its number and the start of its text, up to
+  // kMostErrors; one more says how many bad lines follow. Empty when the script is good.
   std::vector<std::string> errors;
 };
 
-// Reads the whole script; nothing of a script with errors may run.
+inline constexpr size_t kMostErrors = 20;
+// Far beyond any script a person or a test writes; a longer input is refused unread.
+inline constexpr size_t kLargestScript = size_t{16} << 20;
+
+// Reads the whole script; nothing of a script with errors may run. A line's repeat count
+// stays a count, so what the script holds stays within a small multiple of its text.
 Script parse_script(std::string_view text);
 
 }  // namespace host

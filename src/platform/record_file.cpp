@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/save_target.h"
+
 namespace platform {
 namespace {
 
@@ -23,11 +25,6 @@ uint16_t open_code(int error) {
   }
 }
 
-bool is_directory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The mode that creating the file in place would have given: an existing file keeps its
 // own, a new one gets what the umask allows.
 mode_t creation_mode(const std::string& path) {
@@ -36,6 +33,29 @@ mode_t creation_mode(const std::string& path) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// Opens `path` for reading without ever waiting on a FIFO or device. Sets `fd` to an open
+// regular file, or returns why not: a directory is no file at all.
+uint16_t open_regular(const std::string& path, int& fd) {
+  fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return open_code(errno);
+  struct stat st {};
+  uint16_t code = io::kOk;
+  if (::fstat(fd, &st) != 0) {
+    code = io::kReadError;
+  } else if (S_ISDIR(st.st_mode)) {
+    code = io::kFileNotFound;
+  } else if (!S_ISREG(st.st_mode)) {
+    code = io::kAccessDenied;
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    code = io::kReadError;
+  }
+  if (code != io::kOk) {
+    ::close(fd);
+    fd = -1;
+  }
+  return code;
 }
 
 }  // namespace
@@ -50,37 +70,46 @@ RecordFile::~RecordFile() {
 
 uint16_t RecordFile::reset() {
   if (fd_ >= 0) close();
-  fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-  int error = errno;
-  if (fd_ < 0 && error == ENOENT && !files_.read_fallback().empty() &&
+  uint16_t code = open_regular(name_, fd_);
+  if (code == io::kFileNotFound && !files_.read_fallback().empty() &&
       name_.find('/') == std::string::npos) {
-    const std::string fallback = files_.read_fallback() + "/" + name_;
-    fd_ = ::open(fallback.c_str(), O_RDONLY | O_CLOEXEC);
-    error = errno;
+    code = open_regular(files_.read_fallback() + "/" + name_, fd_);
   }
-  if (fd_ < 0) return open_code(error);
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    return io::kAccessDenied;
-  }
-  return io::kOk;
+  if (code == io::kOk) mode_ = Mode::reading;
+  return code;
 }
 
 uint16_t RecordFile::rewrite() {
   if (fd_ >= 0) close();
+  target_ = resolve_save_target(name_);
+  if (target_.empty()) return io::kAccessDenied;
+  struct stat st {};
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
   // A directory in the way, or a file that may not be written, could not be emptied in
   // place either: refuse it now, as DOS would, rather than replace it at close().
-  if (is_directory(name_)) return io::kAccessDenied;
-  if (::access(name_.c_str(), F_OK) == 0 && ::access(name_.c_str(), W_OK) != 0) {
-    return io::kAccessDenied;
+  if (exists && S_ISDIR(st.st_mode)) return io::kAccessDenied;
+  if (exists && ::access(target_.c_str(), W_OK) != 0) return io::kAccessDenied;
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or FIFO cannot be replaced; with nobody reading a FIFO the open fails.
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) return open_code(errno);
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    mode_ = Mode::direct;
+    return io::kOk;
   }
-  std::string pattern = name_ + ".XXXXXX";
-  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) return open_code(errno);
-  temp_name_ = pattern;
-  ::fchmod(fd_, creation_mode(name_));
+  remove_leftover_temporaries(target_);
+  const mode_t mode = creation_mode(target_);
+  fd_ = ::open(folder_of(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd_ >= 0) {
+    mode_ = Mode::unnamed_temporary;
+  } else {
+    std::string pattern = temporary_name_pattern(target_);
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) return open_code(errno);
+    temp_name_ = pattern;
+    mode_ = Mode::named_temporary;
+  }
+  ::fchmod(fd_, mode);
   return io::kOk;
 }
 
@@ -94,7 +123,7 @@ uint16_t RecordFile::file_size(int32_t& records) {
 
 uint16_t RecordFile::block_read(std::span<uint8_t> buffer, size_t count, size_t& done) {
   done = 0;
-  if (fd_ < 0) return io::kFileNotOpen;
+  if (fd_ < 0 || mode_ != Mode::reading) return io::kFileNotOpen;
   size_t want = count * record_size_;
   if (want > buffer.size()) want = buffer.size() - buffer.size() % record_size_;
   size_t got = 0;
@@ -111,7 +140,7 @@ uint16_t RecordFile::block_read(std::span<uint8_t> buffer, size_t count, size_t&
 
 uint16_t RecordFile::block_write(std::span<const uint8_t> buffer, size_t count, size_t& done) {
   done = 0;
-  if (fd_ < 0 || temp_name_.empty()) return io::kFileNotOpen;
+  if (fd_ < 0 || mode_ == Mode::reading) return io::kFileNotOpen;
   const size_t want = count * record_size_;
   if (want > buffer.size()) return io::kDiskFull;
   size_t put = 0;
@@ -128,19 +157,50 @@ uint16_t RecordFile::block_write(std::span<const uint8_t> buffer, size_t count, 
   return io::kOk;
 }
 
+// The written file, synced, takes the target's place in one rename, so a reader sees the
+// old picture or the new one and never half of one.
+uint16_t RecordFile::put_in_place(Mode mode) {
+  if (::fsync(fd_) != 0 && errno != EINVAL) return io::kDiskFull;
+  if (mode == Mode::unnamed_temporary) {
+    // Linked under a temporary name first: a link cannot replace an existing file.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    std::string pattern = temporary_name_pattern(target_);
+    for (int tries = 0; tries < 100 && temp_name_.empty(); ++tries) {
+      std::string name = pattern;
+      const int probe = ::mkstemp(name.data());  // picks a free name; removed at once
+      if (probe < 0) return open_code(errno);
+      ::close(probe);
+      ::unlink(name.c_str());
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        temp_name_ = name;
+      } else if (errno != EEXIST) {
+        return io::kAccessDenied;
+      }
+    }
+    if (temp_name_.empty()) return io::kAccessDenied;
+  }
+  if (::rename(temp_name_.c_str(), target_.c_str()) != 0) return io::kAccessDenied;
+  temp_name_.clear();
+  return io::kOk;
+}
+
 uint16_t RecordFile::close() {
   if (fd_ < 0) return io::kFileNotOpen;
-  const bool writing = !temp_name_.empty();
+  const Mode mode = std::exchange(mode_, Mode::closed);
   uint16_t code = io::kOk;
-  if (writing && ::fsync(fd_) != 0 && errno != EINVAL) code = io::kDiskFull;
-  if (::close(fd_) != 0 && code == io::kOk) code = writing ? io::kDiskFull : io::kReadError;
-  fd_ = -1;
-  if (!writing) return code;
-  if (code == io::kOk && ::rename(temp_name_.c_str(), name_.c_str()) != 0) {
-    code = io::kAccessDenied;
+  if (mode == Mode::unnamed_temporary || mode == Mode::named_temporary) {
+    code = put_in_place(mode);
+  } else if (mode == Mode::direct && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+    code = io::kDiskFull;
   }
-  if (code != io::kOk) ::unlink(temp_name_.c_str());
-  temp_name_.clear();
+  if (::close(fd_) != 0 && code == io::kOk) {
+    code = mode == Mode::reading ? io::kReadError : io::kDiskFull;
+  }
+  fd_ = -1;
+  if (!temp_name_.empty()) {
+    ::unlink(temp_name_.c_str());
+    temp_name_.clear();
+  }
   return code;
 }
 

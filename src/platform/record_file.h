@@ -38,11 +38,15 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  // Opens an existing file for reading: the name in the current directory, else in the
-  // read fallback directory.
+  // Opens an existing regular file for reading: the name in the current directory, else in
+  // the read fallback directory. A directory there counts as no file; a FIFO, device or
+  // socket is a file that cannot be read (io::kAccessDenied), and opening it never blocks.
   uint16_t reset();
-  // Creates the file for writing. The bytes go to a new file beside it, which close()
-  // renames over the old one, so a failed save leaves the earlier file intact.
+  // Creates the file for writing. The bytes go to a new file in the folder of the file the
+  // name stands for (a symbolic link is followed), which close() puts in its place, so a
+  // failed save leaves the earlier file intact. That new file has no name until close()
+  // where the file system allows it; otherwise it has one that the next save removes if
+  // this process dies. A FIFO or device there is written directly.
   uint16_t rewrite();
   uint16_t file_size(int32_t& records);  // whole records in a file opened by reset()
   // Reads up to `count` records into `buffer` (which must hold them); `done` = the whole
@@ -53,10 +57,16 @@ class RecordFile {
   uint16_t close();
 
  private:
+  enum class Mode { closed, reading, unnamed_temporary, named_temporary, direct };
+
+  uint16_t put_in_place(Mode mode);
+
   const Files& files_;
   std::string name_;
-  std::string temp_name_;
+  std::string target_;     // writing: the file that close() replaces
+  std::string temp_name_;  // a named temporary file
   size_t record_size_;
+  Mode mode_ = Mode::closed;
   int fd_ = -1;
 };
 

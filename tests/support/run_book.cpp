@@ -102,7 +102,8 @@ void write_text(const fs::path& file, const std::string& text) {
 
 // Runs `program` with `args` in `dir`; standard input, output and error are files.
 int spawn(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
-          const fs::path& in, const fs::path& out, const fs::path& err) {
+          const fs::path& in, const fs::path& out, const fs::path& err, int limit_ms,
+          bool& timed_out) {
   std::vector<std::string> argv_text{program.string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -123,13 +124,14 @@ int spawn(const fs::path& program, const std::vector<std::string>& args, const f
     _exit(127);
   }
   // A hung run must fail its test, not stop the whole suite.
-  constexpr int kLimitMs = 60'000;
   int status = 0;
+  timed_out = false;
   for (int waited_ms = 0;; ++waited_ms) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (done < 0) throw std::runtime_error("waitpid failed");
-    if (waited_ms >= kLimitMs) {
+    if (waited_ms >= limit_ms) {
+      timed_out = true;
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
@@ -142,11 +144,15 @@ int spawn(const fs::path& program, const std::vector<std::string>& args, const f
 }
 
 Run run_in(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
-           const std::string& standard_input, const TempDir& work) {
-  const fs::path in = work.path / "stdin", out = work.path / "stdout", err = work.path / "stderr";
-  write_text(in, standard_input);
+           const std::string& standard_input, const TempDir& work, const Limits& limits = {}) {
+  fs::path in = limits.standard_input;
+  const fs::path out = work.path / "stdout", err = work.path / "stderr";
+  if (in.empty()) {
+    in = work.path / "stdin";
+    write_text(in, standard_input);
+  }
   Run run;
-  run.exit_code = spawn(program, args, dir, in, out, err);
+  run.exit_code = spawn(program, args, dir, in, out, err, limits.ms, run.timed_out);
   run.out = read_text(out);
   run.err = read_text(err);
   return run;
@@ -154,7 +160,8 @@ Run run_in(const fs::path& program, const std::vector<std::string>& args, const 
 
 }  // namespace
 
-Run run_book(const std::string& script, const std::vector<std::string>& args, const fs::path& dir) {
+Run run_book(const std::string& script, const std::vector<std::string>& args, const fs::path& dir,
+             const Limits& limits) {
   TempDir work;
   std::unique_ptr<TempDir> own_dir;
   fs::path cwd = dir;
@@ -181,7 +188,7 @@ Run run_book(const std::string& script, const std::vector<std::string>& args, co
   }
   full.insert(full.end(), args.begin(), args.end());
 
-  Run run = run_in(COLOURBOOK_BINARY, full, cwd, "", work);
+  Run run = run_in(COLOURBOOK_BINARY, full, cwd, "", work, limits);
   if (fs::exists(screenshot)) run.screen = read_png(screenshot);
   std::istringstream lines(read_text(trace));
   for (std::string line; std::getline(lines, line);) run.trace.push_back(line);
@@ -201,6 +208,23 @@ Run run_tool(const std::string& name, const std::vector<std::string>& args, cons
 Run run_binary(const std::vector<std::string>& args, const fs::path& dir,
                const std::string& standard_input) {
   return run_program(COLOURBOOK_BINARY, args, dir, standard_input);
+}
+
+Run run_limited(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
+                const Limits& limits) {
+  TempDir work;
+  return run_in(program, args, dir.empty() ? work.path : dir, "", work, limits);
+}
+
+std::string trace_line(int x, int y, int size, int colour, std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string line = "text " + std::to_string(x) + " " + std::to_string(y) + " " +
+                     std::to_string(size) + " " + std::to_string(colour) + " ";
+  for (const char ch : text) {
+    line += kDigits[static_cast<unsigned char>(ch) >> 4];
+    line += kDigits[static_cast<unsigned char>(ch) & 15];
+  }
+  return line;
 }
 
 fs::path bundled_drawings() {

@@ -13,6 +13,10 @@ namespace col2png {
 inline constexpr size_t kBlockBytes = 7920;
 inline constexpr int kVgaSide = 396;
 inline constexpr int kCgaSide = 198;
+// The book's largest save: every pixel of the VGA's area a pair of its own, then the rest of
+// the last block. A longer file is no coloured picture.
+inline constexpr size_t kLargestFile =
+    (size_t{kVgaSide} * kVgaSide * 2 / kBlockBytes + 1) * kBlockBytes;
 
 // The picture area in the display's palette; false with a message for a damaged file.
 bool decode_coloured_picture(std::span<const uint8_t> file, tools::IndexedImage& picture,

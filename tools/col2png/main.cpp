@@ -1,6 +1,7 @@
 // colourbook-col2png: a saved coloured picture -> a PNG of the picture area.
 #include <charconv>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -48,7 +49,7 @@ tools::IndexedImage enlarged(const tools::IndexedImage& picture, int scale) {
 int run(const std::string& input, const std::string& output, int scale) {
   std::string error;
   std::vector<uint8_t> file;
-  if (!tools::read_input_file(input, file, error)) {
+  if (!tools::read_input_file(input, file, error, kLargestFile)) {
     say(error);
     return kNotWritten;
   }
@@ -69,7 +70,9 @@ int run(const std::string& input, const std::string& output, int scale) {
 }  // namespace
 }  // namespace col2png
 
-int main(int argc, char** argv) {
+namespace {
+
+int run_command_line(int argc, char** argv) {
   std::string files[2];
   int count = 0;
   int scale = 1;
@@ -105,4 +108,15 @@ int main(int argc, char** argv) {
     return col2png::kBadCommandLine;
   }
   return col2png::run(files[0], files[1], scale);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_command_line(argc, argv);
+  } catch (const std::exception& failure) {
+    col2png::say(std::string("cannot go on: ") + failure.what());
+  }
+  return col2png::kNotWritten;
 }

@@ -64,7 +64,8 @@ bool write_output_file(const std::string& path, std::span<const uint8_t> bytes,
   return true;
 }
 
-bool read_input_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+bool read_input_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
+                     size_t limit) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     error = "cannot read " + path + ": it is a directory";
@@ -78,11 +79,18 @@ bool read_input_file(const std::string& path, std::vector<uint8_t>& bytes, std::
   bytes.clear();
   uint8_t chunk[65536];
   size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
+  bool too_large = false;
+  while (!too_large && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    too_large = got > limit - bytes.size();
+    if (!too_large) bytes.insert(bytes.end(), chunk, chunk + got);
   }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
+  if (too_large) {
+    bytes.clear();
+    error = "cannot read " + path + ": longer than " + std::to_string(limit) + " bytes";
+    return false;
+  }
   if (failed) {
     error = "cannot read " + path + ": read error";
     return false;

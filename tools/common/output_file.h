@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,7 +13,9 @@ namespace tools {
 // written directly. False with a message in `error` on any failure.
 bool write_output_file(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
 
-// The file's whole contents; false with a message when it cannot be read.
-bool read_input_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+// The file's whole contents; false with a message when it cannot be read or holds more
+// than `limit` bytes, which are never all read: a device or pipe may not end.
+bool read_input_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
+                     size_t limit = SIZE_MAX);
 
 }  // namespace tools

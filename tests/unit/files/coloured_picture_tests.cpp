@@ -231,7 +231,8 @@ TEST_F(ColouredPicture, FileThatCannotBeOpenedIsReportedAndDrawsNothing) {
     bool directory;
     uint16_t code;
   };
-  for (const Case c : {Case{"missing", false, 2}, Case{"a directory", true, 5}}) {
+  for (const Case c :
+       {Case{"missing", false, 2}, Case{"a directory, which counts as none", true, 2}}) {
     SCOPED_TRACE(c.what);
     flow::Book& b = open(Adapter::vga);
     if (c.directory) fs::create_directory("fl1.col");

@@ -22,8 +22,12 @@ TEST_P(ScriptKeyLines, Parse_KeyLine_GivesItsCharacters) {
   const Script script = parse_script(GetParam().line);
   ASSERT_TRUE(script.errors.empty()) << script.errors.front();
   ASSERT_EQ(script.lines.size(), 1u);
-  EXPECT_EQ(script.lines[0].kind, Kind::keys);
-  EXPECT_EQ(script.lines[0].keys, GetParam().keys);
+  const ScriptLine& line = script.lines[0];
+  EXPECT_EQ(line.kind, Kind::keys);
+  Bytes delivered;
+  for (int i = 0; i < line.count; ++i)
+    delivered.insert(delivered.end(), line.keys.begin(), line.keys.end());
+  EXPECT_EQ(delivered, GetParam().keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"mouse move 10", "mouse move X Y"},
                     BadCase{"mouse move -1 5", "mouse move X Y"},
                     BadCase{"mouse move 1 2 3", "mouse move X Y"},
+                    BadCase{"mouse move 1 2 3 4 5 6 7 8", "mouse move X Y"},
                     BadCase{"mouse down middle", "mouse down left|right"},
                     BadCase{"mouse up", "mouse up left|right"}, BadCase{"idle", "idle N"},
                     BadCase{"idle 0", "idle N"}, BadCase{"idle many", "idle N"},
@@ -110,6 +115,35 @@ TEST(Script, Parse_SeveralBadLines_ReportsEveryOne) {
   EXPECT_NE(script.errors[0].find("line 1"), std::string::npos);
   EXPECT_NE(script.errors[1].find("line 3"), std::string::npos);
   EXPECT_NE(script.errors[2].find("line 4"), std::string::npos);
+}
+
+TEST(Script, Parse_RepeatCounts_StayCountsAndBadLinesStayFew) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "key F1 1000000\n";
+  const Script good = parse_script(text);
+  ASSERT_TRUE(good.errors.empty());
+  ASSERT_EQ(good.lines.size(), 500u);
+  EXPECT_EQ(good.lines[499].keys, (Bytes{0x00, 0x3b}));
+  EXPECT_EQ(good.lines[499].count, 1'000'000);
+
+  // A bad line after them: nothing of the script is kept, only the message.
+  const Script bad = parse_script(text + "key F1 x\n");
+  EXPECT_TRUE(bad.lines.empty());
+  ASSERT_EQ(bad.errors.size(), 1u);
+  EXPECT_NE(bad.errors[0].find("line 501"), std::string::npos) << bad.errors[0];
+
+  // Endless bad lines: a few messages and a count, each quoting only a line's start, in
+  // characters a terminal shows as they are.
+  const Script noise = parse_script(std::string(100'000, 'x') + "\n" + std::string(50'000, '\x1b'));
+  ASSERT_EQ(noise.errors.size(), 2u);
+  EXPECT_LT(noise.errors[0].size(), 200u);
+  EXPECT_NE(noise.errors[1].find("\"\\x1b\\x1b"), std::string::npos) << noise.errors[1];
+  EXPECT_EQ(noise.errors[1].find('\x1b'), std::string::npos);
+  std::string many;
+  for (int i = 0; i < 1000; ++i) many += "nope\n";
+  const Script lots = parse_script(many);
+  ASSERT_EQ(lots.errors.size(), kMostErrors + 1);
+  EXPECT_EQ(lots.errors.back(), "and 980 more bad script lines");
 }
 
 TEST(Script, Parse_OnlyCommentsAndBlanks_IsAnEmptyGoodScript) {

@@ -1,0 +1,282 @@
+// Hostile files and inputs: each case is one run, killed when it outlives its limit, so a
+// regression that hangs fails here instead of stopping the suite.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/record_file.h"
+#include "support/run_book.h"
+#include "support/test_files.h"
+#include "ui/texts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using support::Run;
+
+constexpr int kLimitMs = 20'000;  // the sanitizer build's slowest good run is far below
+const support::Limits kLimits{kLimitMs, {}};
+const fs::path kCol2png = fs::path(COLOURBOOK_BINARY).parent_path() / "tools/col2png/col2png";
+
+const std::string kContinue = "type n\ntype 1\ntype n\n";
+const std::string kNewPicture = "type n\ntype 1\ntype y\n";
+
+bool traced(const Run& run, int x, int y, std::string_view text) {
+  const std::string line = support::trace_line(x, y, 1, 15, text);
+  return std::find(run.trace.begin(), run.trace.end(), line) != run.trace.end();
+}
+
+bool shows_not_found(const Run& run) {
+  return traced(run, 10, 100, ui::texts::kFileNotFound);
+}
+
+// Names in `dir` that a save left beside fl1.col.
+std::vector<std::string> temporaries(const fs::path& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("fl1.col.cb-")) found.push_back(name);
+  }
+  return found;
+}
+
+void fifo(const fs::path& path) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+}
+
+void sparse_zeros(const fs::path& path, uintmax_t bytes) {
+  support::write_bytes(path, {});
+  fs::resize_file(path, bytes);
+}
+
+// A process id that no process has any more.
+pid_t dead_process() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+Run book(const fs::path& dir, const std::string& script, std::vector<std::string> args = {}) {
+  return support::run_book(script, args, dir, kLimits);
+}
+
+// A new picture from a drawing in the current directory, saved at once.
+Run book_saving(const fs::path& dir) {
+  support::write_square_drawing(dir);
+  return book(dir, kNewPicture + "key F10\n");
+}
+
+Run program(const fs::path& dir, const fs::path& binary, const std::vector<std::string>& args,
+            const fs::path& standard_input = {}) {
+  return support::run_limited(binary, args, dir, {kLimitMs, standard_input});
+}
+
+struct Case {
+  const char* what;
+  std::function<void(const fs::path& dir, const fs::path& drawings)> prepare;
+  std::function<Run(const fs::path& dir, const fs::path& drawings)> run;
+  int exit_code;
+  std::function<void(const fs::path& dir, const Run& run)> check;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.what;
+}
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> table = {
+      {"the coloured picture a link to /dev/zero is a file that cannot be read",
+       [](const fs::path& d, const fs::path&) { fs::create_symlink("/dev/zero", d / "fl1.col"); },
+       [](const fs::path& d, const fs::path&) { return book(d, kContinue); }, 3,
+       [](const fs::path&, const Run& r) { EXPECT_FALSE(shows_not_found(r)); }},
+      {"the coloured picture a FIFO is not waited for",
+       [](const fs::path& d, const fs::path&) { fifo(d / "fl1.col"); },
+       [](const fs::path& d, const fs::path&) { return book(d, kContinue); }, 3, nullptr},
+      {"the drawing a FIFO is not waited for",
+       [](const fs::path& d, const fs::path&) { fifo(d / "fl1.pic"); },
+       [](const fs::path& d, const fs::path&) { return book(d, kNewPicture); }, 3,
+       [](const fs::path&, const Run& r) { EXPECT_TRUE(shows_not_found(r)); }},
+      {"16 GiB of zero pairs is read only as far as the screen can need",
+       [](const fs::path& d, const fs::path&) { sparse_zeros(d / "fl1.col", uintmax_t{16} << 30); },
+       [](const fs::path& d, const fs::path&) { return book(d, kContinue + "key Esc\ntype y\n"); },
+       0, nullptr},
+      {"a directory named like the drawing counts as none: the drawings folder is tried",
+       [](const fs::path& d, const fs::path& drawings) {
+         fs::create_directory(d / "fl1.pic");
+         support::write_square_drawing(drawings);
+       },
+       [](const fs::path& d, const fs::path& drawings) {
+         return book(d, kNewPicture, {"--drawings", drawings.string()});
+       },
+       3,
+       [](const fs::path&, const Run& r) {
+         EXPECT_FALSE(shows_not_found(r));
+         EXPECT_EQ(r.screen.at(0, 0), 1);  // the frame in the drawing's line colour
+       }},
+      {"saving through a link replaces the file it names, in its own folder",
+       [](const fs::path& d, const fs::path&) {
+         fs::create_directory(d / "kept");
+         support::write_bytes(d / "kept/mine.col", std::vector<uint8_t>(7920, 0));
+         fs::create_symlink("kept/mine.col", d / "fl1.col");
+       },
+       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
+       [](const fs::path& d, const Run&) {
+         EXPECT_TRUE(fs::is_symlink(d / "fl1.col"));
+         const auto saved = support::read_bytes(d / "kept/mine.col");
+         EXPECT_EQ(saved.size() % 7920, 0u);
+         EXPECT_NE(saved, std::vector<uint8_t>(7920, 0));
+         EXPECT_TRUE(temporaries(d).empty());
+         EXPECT_TRUE(temporaries(d / "kept").empty());
+       }},
+      {"saving through a link to a file not there yet makes that file",
+       [](const fs::path& d, const fs::path&) {
+         fs::create_directory(d / "kept");
+         fs::create_symlink("kept/new.col", d / "fl1.col");
+       },
+       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
+       [](const fs::path& d, const Run&) {
+         EXPECT_TRUE(fs::is_symlink(d / "fl1.col"));
+         EXPECT_EQ(fs::file_size(d / "kept/new.col") % 7920, 0u);
+       }},
+      {"saving through links that go round in a loop ends with 1",
+       [](const fs::path& d, const fs::path&) {
+         fs::create_symlink("other.col", d / "fl1.col");
+         fs::create_symlink("fl1.col", d / "other.col");
+       },
+       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 1, nullptr},
+      {"saving through a link to /dev/full shows the disk-full text and ends with 2",
+       [](const fs::path& d, const fs::path&) { fs::create_symlink("/dev/full", d / "fl1.col"); },
+       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 2,
+       [](const fs::path& d, const Run& r) {
+         EXPECT_TRUE(traced(r, 10, 10, ui::texts::kNoRoom));
+         EXPECT_TRUE(fs::is_symlink(d / "fl1.col"));
+       }},
+      {"saving to a FIFO nobody reads fails at once: the file cannot be created",
+       [](const fs::path& d, const fs::path&) { fifo(d / "fl1.col"); },
+       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 1, nullptr},
+      {"a save removes what crashed saves left and keeps a running one's and the user's",
+       [](const fs::path& d, const fs::path&) {
+         const std::string dead = std::to_string(dead_process());
+         const std::string alive = std::to_string(getpid());
+         for (const std::string& name :
+              {"fl1.col.cb-" + dead + "-Ab3dE9", "fl1.col.cb-" + alive + "-xyzxyz",
+               std::string("fl1.col.backup")})
+           support::write_bytes(d / name, {1, 2, 3});
+       },
+       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
+       [](const fs::path& d, const Run&) {
+         EXPECT_EQ(temporaries(d),
+                   std::vector<std::string>{"fl1.col.cb-" + std::to_string(getpid()) + "-xyzxyz"});
+         EXPECT_TRUE(fs::exists(d / "fl1.col.backup"));
+         EXPECT_EQ(fs::file_size(d / "fl1.col") % 7920, 0u);
+       }},
+      {"a save killed before its close leaves no file behind", nullptr,
+       [](const fs::path& d, const fs::path&) {
+         const pid_t child = fork();
+         if (child == 0) {
+           if (chdir(d.c_str()) != 0) _exit(1);
+           const platform::Files files;
+           platform::RecordFile file(files, "fl1.col", 7920);
+           const std::vector<uint8_t> block(7920, 7);
+           size_t done = 0;
+           if (file.rewrite() != 0 || file.block_write(block, 1, done) != 0) _exit(1);
+           raise(SIGKILL);
+         }
+         int status = 0;
+         waitpid(child, &status, 0);
+         Run r;
+         r.exit_code = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+         return r;
+       },
+       128 + SIGKILL, [](const fs::path& d, const Run&) { EXPECT_TRUE(fs::is_empty(d)); }},
+      {"an input script from /dev/zero is refused in one line", nullptr,
+       [](const fs::path& d, const fs::path&) {
+         return program(d, COLOURBOOK_BINARY, {"--headless", "--input", "/dev/zero"});
+       },
+       64,
+       [](const fs::path&, const Run& r) {
+         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+         EXPECT_NE(r.err.find("longer than"), std::string::npos) << r.err;
+       }},
+      {"an endless input script on standard input is refused", nullptr,
+       [](const fs::path& d, const fs::path&) {
+         return program(d, COLOURBOOK_BINARY, {"--headless", "--input", "-"}, "/dev/zero");
+       },
+       64, nullptr},
+      {"500 lines of a million keys, then a bad line: refused, counts kept as counts", nullptr,
+       [](const fs::path& d, const fs::path&) {
+         std::string script;
+         for (int i = 0; i < 500; ++i) script += "key F1 1000000\n";
+         return book(d, script + "key F1 lots\n");
+       },
+       64,
+       [](const fs::path&, const Run& r) {
+         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+         EXPECT_NE(r.err.find("line 501"), std::string::npos) << r.err;
+       }},
+      {"col2png on /dev/zero refuses it in one line", nullptr,
+       [](const fs::path& d, const fs::path&) {
+         return program(d, kCol2png, {"/dev/zero", "out.png"});
+       },
+       1,
+       [](const fs::path& d, const Run& r) {
+         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+         EXPECT_FALSE(fs::exists(d / "out.png"));
+       }},
+      {"col2png on 16 GiB refuses it unread",
+       [](const fs::path& d, const fs::path&) { sparse_zeros(d / "big.col", uintmax_t{16} << 30); },
+       [](const fs::path& d, const fs::path&) {
+         return program(d, kCol2png, {"big.col", "out.png"});
+       },
+       1, nullptr},
+      {"col2png on an endless standard input refuses it", nullptr,
+       [](const fs::path& d, const fs::path&) {
+         return program(d, kCol2png, {"/dev/stdin", "out.png"}, "/dev/zero");
+       },
+       1, nullptr},
+  };
+  return table;
+}
+
+class Hostile : public testing::TestWithParam<Case> {};
+
+TEST_P(Hostile, EndsInTimeAsItShould) {
+  const Case& c = GetParam();
+  SCOPED_TRACE(c.what);
+  support::TempDir dir, drawings;
+  if (c.prepare) c.prepare(dir.path, drawings.path);
+  const support::Run run = c.run(dir.path, drawings.path);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+  if (c.check && !run.timed_out) c.check(dir.path, run);
+}
+
+// The test's name: the case's words run together, capitalised.
+std::string name_of(const testing::TestParamInfo<Case>& p) {
+  std::string name;
+  bool word_start = true;
+  for (const char* c = p.param.what; *c != '\0' && name.size() < 60; ++c) {
+    if (!std::isalnum(static_cast<unsigned char>(*c))) {
+      word_start = true;
+      continue;
+    }
+    name += word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+    word_start = false;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Hostile, testing::ValuesIn(cases()), name_of);
+
+}  // namespace
