@@ -61,13 +61,19 @@ build: deps
 run: build
 	./$(BUILD)/colourbook $(RUN_ARGS)
 
+# The normal build's tests run while the sanitizer build is made and tested; each log is
+# shown when both are done.
 test: test-deps
 	$(call configure,ON)
 	cmake --build $(BUILD) -j$(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCOLOURBOOK_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -LE window
+	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) >$(BUILD)/test.log 2>&1 & normal=$$!; \
+	{ cmake --build $(ASAN_BUILD) -j$(JOBS) && \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS); } >$(ASAN_BUILD)/test.log 2>&1; \
+	asan=$$?; wait $$normal; normal=$$?; \
+	echo "== tests of $(BUILD)"; cat $(BUILD)/test.log; \
+	echo "== build and tests of $(ASAN_BUILD)"; cat $(ASAN_BUILD)/test.log; \
+	[ $$normal = 0 ] && [ $$asan = 0 ]
 
 bench: deps
 	$(call install_missing,$(BENCH_PACKAGES))

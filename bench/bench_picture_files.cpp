@@ -12,9 +12,9 @@
 #include "dense_drawing.h"
 #include "files/coloured_picture.h"
 #include "files/line_drawing.h"
-#include "flow/book.h"
 #include "host/headless_host.h"
 #include "platform/pc.h"
+#include "state/book.h"
 
 namespace {
 
@@ -32,11 +32,11 @@ struct Scene {
         host(host::Script{}),
         pc(platform::Adapter::vga, host, dir + "/lpt"),
         b(pc) {
-    flow::State& st = b.st;
+    state::State& st = b.st;
     b.gr.DETECTGRAPH(st.GD, st.GM);
     b.gr.INITGRAPH(st.GD, st.GM, "");
     st.CL = 15;
-    st.BORDER = 396;
+    st.layout = state::kVgaLayout;
     fs::current_path(dir);
     const auto bytes = dense_drawing();
     std::ofstream("fl1.pic", std::ios::binary)
@@ -71,7 +71,7 @@ struct Scene {
   std::string dir;
   host::HeadlessHost host;
   platform::Pc pc;
-  flow::Book b;
+  state::Book b;
   std::vector<uint8_t> coloured;
 };
 

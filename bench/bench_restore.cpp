@@ -13,9 +13,9 @@
 #include "colouring/region_fill.h"
 #include "dense_drawing.h"
 #include "files/line_drawing.h"
-#include "flow/book.h"
 #include "host/headless_host.h"
 #include "platform/pc.h"
+#include "state/book.h"
 
 namespace {
 
@@ -55,14 +55,12 @@ struct Scene {
         host(host::Script{}),
         pc(platform::Adapter::vga, host, dir + "/lpt"),
         b(pc) {
-    flow::State& st = b.st;
+    state::State& st = b.st;
     b.gr.DETECTGRAPH(st.GD, st.GM);
     b.gr.INITGRAPH(st.GD, st.GM, "");
     b.gr.SETTEXTSTYLE(0, 0, 1);
     st.CL = 15;
-    st.BORDER = 396;
-    st.M = 2;
-    st.COLNUMB = 15;
+    st.layout = state::kVgaLayout;
     const auto bytes = dense_drawing();
     st.FLNAMEPIC = dir + "/fl1.pic";
     std::ofstream(st.FLNAMEPIC, std::ios::binary)
@@ -94,13 +92,13 @@ struct Scene {
   std::string dir;
   host::HeadlessHost host;
   platform::Pc pc;
-  flow::Book b;
+  state::Book b;
   std::vector<uint8_t> base;
 };
 
 void BM_RestoreFullLog(benchmark::State& state) {
   Scene scene(true);
-  flow::State& st = scene.b.st;
+  state::State& st = scene.b.st;
   const int16_t full = st.ISAVE;
   for (auto _ : state) {
     st.ISAVE = full;
@@ -128,12 +126,12 @@ void BM_OpenCvSameFills(benchmark::State& state) {
   };
   // Both ways must give the same picture, or the comparison means nothing.
   Scene replayed(true);
-  flow::State& st = replayed.b.st;
+  state::State& st = replayed.b.st;
   colouring::TRESPIC(replayed.b);
   run_fills();
   const auto ours = replayed.b.gr.pixels();
-  for (int y = 0; y <= st.BORDER + 1; ++y) {
-    for (int x = 0; x <= st.BORDER + 1; ++x) {
+  for (int y = 0; y <= st.layout.BORDER + 1; ++y) {
+    for (int x = 0; x <= st.layout.BORDER + 1; ++x) {
       if (picture.at<uint8_t>(y, x) != ours[static_cast<size_t>(y * gr.width() + x)]) {
         state.SkipWithError("OpenCV and the restore paint different pictures");
         return;

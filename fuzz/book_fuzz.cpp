@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/book.h"
+#include "flow/main_loop.h"
 #include "host/headless_host.h"
 #include "host/input_script.h"
 #include "platform/pc.h"

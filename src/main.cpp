@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/book.h"
+#include "flow/main_loop.h"
 #include "host/command_line.h"
 #include "host/headless_host.h"
 #include "host/input_script.h"
@@ -91,7 +91,8 @@ int run_program(platform::Pc& pc) {
 }
 
 int run_host(int argc, char** argv) {
-  // A write to a closed pipe or past the file size limit must fail and be reported, not kill.
+  // A write to a closed pipe (a printer command, a trace or screenshot on a pipe) or past the
+  // file size limit must fail and be reported, not kill: the one place these are handled.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
 
@@ -172,6 +173,7 @@ int run_host(int argc, char** argv) {
   }
   return code;
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {

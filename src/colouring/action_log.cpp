@@ -14,13 +14,13 @@ constexpr int16_t kLogFull = 8000;
 // The two actions that a restore drops, in words.
 constexpr int16_t kUndoneWords = 8;
 
-void replay_action(flow::Book& b) {
-  flow::State& st = b.st;
+void replay_action(state::Book& b) {
+  state::State& st = b.st;
   const auto code = static_cast<uint8_t>(st.VARE1[st.I + 3]);
   st.CURX = static_cast<int16_t>(2 * st.VARE1[st.I]);
   st.CURY = static_cast<int16_t>(2 * st.VARE1[st.I + 1]);
   st.SELCOLOR = static_cast<uint8_t>(st.VARE1[st.I + 2]);
-  if (code == flow::kPencilCode) {
+  if (code == state::kPencilCode) {
     pencil_dot(b, st.CURX, st.CURY, false);
   } else {
     st.SELPATTERN = code;
@@ -30,21 +30,21 @@ void replay_action(flow::Book& b) {
 
 }  // namespace
 
-void TSAVEPIC(flow::Book& b) {
-  flow::State& st = b.st;
+void TSAVEPIC(state::Book& b) {
+  state::State& st = b.st;
   if (st.ISAVE >= kLogFull) return;
   auto& log = st.VARE1;
   log[st.ISAVE] = static_cast<uint16_t>(st.CURX / 2);
   log[st.ISAVE + 1] = static_cast<uint16_t>(st.CURY / 2);
   log[st.ISAVE + 2] = st.SELCOLOR;
-  log[st.ISAVE + 3] = st.SWDOT == 1 ? flow::kPencilCode : st.SELPATTERN;
+  log[st.ISAVE + 3] = st.SWDOT == 1 ? state::kPencilCode : st.SELPATTERN;
   st.ISAVE = static_cast<int16_t>(st.ISAVE + 4);
 }
 
-void TRESPIC(flow::Book& b) {
-  flow::State& st = b.st;
+void TRESPIC(state::Book& b) {
+  state::State& st = b.st;
   b.gr.CLEARDEVICE();
-  if (flow::is_yes(st.NEWPIC)) {
+  if (state::is_yes(st.NEWPIC)) {
     files::PICTURE(b);
   } else {
     files::VESPRINTURE(b);

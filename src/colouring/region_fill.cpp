@@ -11,9 +11,9 @@ namespace {
 // where the scan stopped. A scan that finds no other colour before the screen's last column
 // stops there and fills nothing: a flood bounded by the point's own colour would run over
 // the outlines it was meant to stay inside.
-int scan_and_flood(flow::Book& b, int x, int y, int seed_offset,
+int scan_and_flood(state::Book& b, int x, int y, int seed_offset,
                    platform::PixelSet* painted = nullptr) {
-  flow::State& st = b.st;
+  state::State& st = b.st;
   auto& gr = b.gr;
   const int last_column = gr.GETMAXX();
   int stop = x;
@@ -24,14 +24,14 @@ int scan_and_flood(flow::Book& b, int x, int y, int seed_offset,
   return stop;
 }
 
-void read_point_colour(flow::Book& b, int x, int y) {
+void read_point_colour(state::Book& b, int x, int y) {
   b.st.ORGCOL = static_cast<int16_t>(b.gr.GETPIXEL(x, y));
 }
 
 }  // namespace
 
-void keyboard_fill(flow::Book& b) {
-  flow::State& st = b.st;
+void keyboard_fill(state::Book& b) {
+  state::State& st = b.st;
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
   st.SWDOT = 0;
@@ -43,8 +43,8 @@ void keyboard_fill(flow::Book& b) {
   st.CURY = st.PREVY;
 }
 
-void MOUPICTURE(flow::Book& b, platform::PixelSet* painted) {
-  flow::State& st = b.st;
+void MOUPICTURE(state::Book& b, platform::PixelSet* painted) {
+  state::State& st = b.st;
   mouse::HIDEMOUSE(b);
   read_point_colour(b, st.GRX, st.GRY);
   st.CURX = static_cast<int16_t>(st.GRX);
@@ -55,14 +55,14 @@ void MOUPICTURE(flow::Book& b, platform::PixelSet* painted) {
   mouse::MOUSHOWMOUSE(b);
 }
 
-void replay_fill(flow::Book& b) {
-  flow::State& st = b.st;
+void replay_fill(state::Book& b) {
+  state::State& st = b.st;
   read_point_colour(b, st.CURX, st.CURY);
   st.CURX = static_cast<int16_t>(scan_and_flood(b, st.CURX, st.CURY, 1));
 }
 
-void pencil_dot(flow::Book& b, int16_t x, int16_t y, bool recorded) {
-  flow::State& st = b.st;
+void pencil_dot(state::Book& b, int16_t x, int16_t y, bool recorded) {
+  state::State& st = b.st;
   if (recorded) {
     st.SWDOT = 1;
     TSAVEPIC(b);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/book.h"
+#include "state/book.h"
 
 namespace colouring {
 
@@ -10,14 +10,14 @@ namespace colouring {
 
 // Enter in the picture focus: fills at the cursor (CURX, CURY), recorded, and shows the
 // cursor again.
-void keyboard_fill(flow::Book& b);
+void keyboard_fill(state::Book& b);
 // A left press on the picture: fills at (GRX, GRY), recorded, pointer hidden meanwhile;
 // GRX is left on the stop pixel. The pixels painted are added to `painted` when given.
-void MOUPICTURE(flow::Book& b, platform::PixelSet* painted = nullptr);
+void MOUPICTURE(state::Book& b, platform::PixelSet* painted = nullptr);
 // A replayed fill at (CURX, CURY), not recorded; CURX is left on the stop pixel.
-void replay_fill(flow::Book& b);
+void replay_fill(state::Book& b);
 // The 2 x 2 pencil dot whose bottom-right pixel is (x, y); recorded from CURX, CURY first
 // when `recorded`.
-void pencil_dot(flow::Book& b, int16_t x, int16_t y, bool recorded);
+void pencil_dot(state::Book& b, int16_t x, int16_t y, bool recorded);
 
 }  // namespace colouring

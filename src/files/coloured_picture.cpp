@@ -3,24 +3,27 @@
 #include <algorithm>
 #include <span>
 
-#include "flow/main_loop.h"
+#include "files/file_error.h"
+#include "formats/picture_files.h"
 #include "platform/record_file.h"
 
 namespace files {
 namespace {
 
-constexpr size_t kBlock = 7920;
-constexpr int kLongestRun = 255;
+constexpr size_t kBlock = formats::kColouredBlock;
+constexpr int kLongestRun = formats::kColouredLongestRun;
 // Coloured pictures live in the current directory only, never in the drawings' fallback.
 const platform::Files kCurrentDirectory{};
 
 // The pairs of one block in VAREA[1 .. 7920], written out whenever the block fills up.
 class BlockWriter {
  public:
-  BlockWriter(flow::Book& b, platform::RecordFile& file) : b_(b), file_(file) { b_.st.NMBBYTE = 1; }
+  BlockWriter(state::Book& b, platform::RecordFile& file) : b_(b), file_(file) {
+    b_.st.NMBBYTE = 1;
+  }
 
   void append(uint8_t colour, uint8_t count) {
-    flow::State& st = b_.st;
+    state::State& st = b_.st;
     st.VAREA[st.NMBBYTE] = colour;
     st.VAREA[st.NMBBYTE + 1] = count;
     st.NMBBYTE = static_cast<int16_t>(st.NMBBYTE + 2);
@@ -32,7 +35,7 @@ class BlockWriter {
 
   // The last block is always written, zero-filled after its pairs, even when it is empty.
   void finish() {
-    flow::State& st = b_.st;
+    state::State& st = b_.st;
     std::fill(st.VAREA.begin() + st.NMBBYTE, st.VAREA.begin() + kBlock + 1, uint8_t{0});
     write_block();
     if (const uint16_t code = file_.close(); code != platform::io::kOk) fail(code);
@@ -51,23 +54,23 @@ class BlockWriter {
   [[noreturn]] void fail(uint16_t code) {
     b_.st.ERR1 = code;
     b_.gr.CLEARDEVICE();
-    flow::ERROR(b_, static_cast<int16_t>(code));
-    flow::end_program(2);
+    files::ERROR(b_, static_cast<int16_t>(code));
+    state::end_program(2);
   }
 
-  flow::Book& b_;
+  state::Book& b_;
   platform::RecordFile& file_;
 };
 
 // The pixels of the picture area in row order as pairs of a colour and a run of up to 255.
 template <typename PixelAt>
-void encode_area(flow::Book& b, BlockWriter& writer, PixelAt pixel_at) {
-  flow::State& st = b.st;
+void encode_area(state::Book& b, BlockWriter& writer, PixelAt pixel_at) {
+  state::State& st = b.st;
   uint8_t run_colour = pixel_at(1, 1);
   uint8_t pixel = run_colour;
   int count = 0;
-  for (int y = 1; y <= st.BORDER; ++y) {
-    for (int x = 1; x <= st.BORDER; ++x) {
+  for (int y = 1; y <= st.layout.BORDER; ++y) {
+    for (int x = 1; x <= st.layout.BORDER; ++x) {
       pixel = pixel_at(x, y);
       if (pixel == run_colour && count < kLongestRun) {
         ++count;
@@ -86,8 +89,8 @@ void encode_area(flow::Book& b, BlockWriter& writer, PixelAt pixel_at) {
 // Draws one run at the reader's position and moves it on; pieces stay within columns
 // 1 .. BORDER. A colour above the display's highest (a damaged file, or one saved on the
 // other display) keeps only the bits the display has, as everywhere on the device.
-void draw_run(flow::Book& b, int colour, int count, int& x, int& y) {
-  const int border = b.st.BORDER;
+void draw_run(state::Book& b, int colour, int count, int& x, int& y) {
+  const int border = b.st.layout.BORDER;
   const bool paint = colour != 0;
   b.gr.SETCOLOR(colour);
   while (x + count > border) {
@@ -103,21 +106,22 @@ void draw_run(flow::Book& b, int colour, int count, int& x, int& y) {
 // The most blocks that can still change the screen: one pixel a pair down to its last row,
 // and the writer's closing block. Pairs of count 0 move nothing, so without this bound an
 // endless file of them would be read for ever.
-size_t most_blocks(const flow::Book& b) {
-  const size_t pixels = static_cast<size_t>(b.gr.GETMAXY() + 1) * static_cast<size_t>(b.st.BORDER);
+size_t most_blocks(const state::Book& b) {
+  const size_t pixels =
+      static_cast<size_t>(b.gr.GETMAXY() + 1) * static_cast<size_t>(b.st.layout.BORDER);
   return (pixels + kBlock / 2 - 1) / (kBlock / 2) + 1;
 }
 
 // Reads block after block into VAREA and draws its pairs until a block comes short. Stops
 // early once the position has passed the screen's last row, where nothing more can show.
-void draw_blocks(flow::Book& b, platform::RecordFile& file) {
-  flow::State& st = b.st;
+void draw_blocks(state::Book& b, platform::RecordFile& file) {
+  state::State& st = b.st;
   const std::span<uint8_t> block(st.VAREA.data() + 1, kBlock);
   const int below_screen = b.gr.GETMAXY() + 1;
   size_t blocks_left = most_blocks(b);
   size_t done = 0;
   if (const uint16_t code = file.block_read(block, 1, done); code != platform::io::kOk) {
-    flow::end_program(code);
+    state::end_program(code);
   }
   st.NMBBYTE = static_cast<int16_t>(kBlock);
   st.ERR = false;
@@ -129,23 +133,23 @@ void draw_blocks(flow::Book& b, platform::RecordFile& file) {
       draw_run(b, block[k], block[k + 1], x, y);
     }
     if (const uint16_t code = file.block_read(block, 1, done); code != platform::io::kOk) {
-      flow::end_program(code);
+      state::end_program(code);
     }
   }
 }
 
 }  // namespace
 
-void WRITECOLPIC(flow::Book& b) {
-  flow::State& st = b.st;
+void WRITECOLPIC(state::Book& b) {
+  state::State& st = b.st;
   auto& gr = b.gr;
   st.FLNAMECOL = "fl" + st.FLNM + ".col";
   platform::RecordFile file(kCurrentDirectory, st.FLNAMECOL, kBlock);
-  if (file.rewrite() != platform::io::kOk) flow::end_program(1);
+  if (file.rewrite() != platform::io::kOk) state::end_program(1);
   BlockWriter writer(b, file);
   const std::span<const uint8_t> screen = gr.pixels();
   const int width = gr.width();
-  if (st.BORDER < width && st.BORDER < gr.height()) {
+  if (st.layout.BORDER < width && st.layout.BORDER < gr.height()) {
     // The picture area lies inside the screen: its pixels are read straight from there.
     encode_area(b, writer,
                 [&](int x, int y) { return screen[static_cast<size_t>(y * width + x)]; });
@@ -155,18 +159,18 @@ void WRITECOLPIC(flow::Book& b) {
   writer.finish();
 }
 
-void VESPRINTURE(flow::Book& b) {
-  flow::State& st = b.st;
+void VESPRINTURE(state::Book& b) {
+  state::State& st = b.st;
   platform::RecordFile file(kCurrentDirectory, st.FLNAMECOL, kBlock);
   st.ERR1 = file.reset();
   if (st.ERR1 != platform::io::kOk) {
-    flow::ERROR(b, static_cast<int16_t>(st.ERR1));
+    files::ERROR(b, static_cast<int16_t>(st.ERR1));
     return;
   }
   draw_blocks(b, file);
-  if (const uint16_t code = file.close(); code != platform::io::kOk) flow::end_program(code);
+  if (const uint16_t code = file.close(); code != platform::io::kOk) state::end_program(code);
   b.gr.SETCOLOR(st.COLORF);
-  b.gr.RECTANGLE(0, 0, st.BORDER + 1, st.BORDER + 1);
+  b.gr.RECTANGLE(0, 0, st.layout.BORDER + 1, st.layout.BORDER + 1);
 }
 
 }  // namespace files

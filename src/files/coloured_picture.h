@@ -1,13 +1,13 @@
 #pragma once
 
-#include "flow/book.h"
+#include "state/book.h"
 
 namespace files {
 
 // Saves the picture area to FLNAMECOL; exit code 1 when it cannot be created, 2 when a
 // write or the close fails.
-void WRITECOLPIC(flow::Book& b);
+void WRITECOLPIC(state::Book& b);
 // Reads FLNAMECOL and draws it with its frame; a file that cannot be opened is reported.
-void VESPRINTURE(flow::Book& b);
+void VESPRINTURE(state::Book& b);
 
 }  // namespace files

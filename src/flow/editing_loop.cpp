@@ -32,12 +32,12 @@ Pass finish_question(Book& b) {
   // The child is leaving the picture unsaved: closing the window now ends the run at once.
   b.kb.set_close_key(std::nullopt);
   EXIT1(b);
-  if (is_yes(b.st.WORKBYTE)) program_end(b);
+  if (state::is_yes(b.st.WORKBYTE)) program_end(b);
   return Pass::ends;
 }
 
 void print_picture(Book& b) {
-  print::GRAPHPRT(b, static_cast<int16_t>(b.st.BORDER + 2), b.st.BORDER);
+  print::GRAPHPRT(b, static_cast<int16_t>(b.st.layout.BORDER + 2), b.st.layout.BORDER);
 }
 
 void read_menu_keys(Book& b, std::initializer_list<Key> ending) {
@@ -49,7 +49,7 @@ void read_menu_keys(Book& b, std::initializer_list<Key> ending) {
 
 Pass colour_branch(Book& b) {
   State& st = b.st;
-  st.BARNUMB = static_cast<int16_t>(st.COLNUMB - 1);
+  st.BARNUMB = static_cast<int16_t>(st.layout.COLNUMB - 1);
   ui::MOVEARROW(b);
   read_menu_keys(
       b, {keys::kEnter, keys::kEsc, keys::kRight, keys::kF2, keys::kF10, keys::kF1, keys::kF9});
@@ -59,7 +59,7 @@ Pass colour_branch(Book& b) {
   if (st.ANSWER == keys::kF1) ui::HELP(b);
   if (st.ANSWER == keys::kF9) print_picture(b);
   if (st.ANSWER == keys::kRight) ui::arrow_to_pattern_menu(b);
-  if (st.ANSWER == keys::kF2) st.FIELD = kFocusPicture;
+  if (st.ANSWER == keys::kF2) st.FIELD = state::kFocusPicture;
   if (st.ANSWER == keys::kEnter) ui::select_colour(b);
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
@@ -75,7 +75,7 @@ Pass pattern_branch(Book& b) {
   if (st.ANSWER == keys::kF1) ui::HELP(b);
   if (st.ANSWER == keys::kF9) print_picture(b);
   if (st.ANSWER == keys::kLeft) ui::arrow_to_colour_menu(b);
-  if (st.ANSWER == keys::kF2) st.FIELD = kFocusPicture;
+  if (st.ANSWER == keys::kF2) st.FIELD = state::kFocusPicture;
   if (st.ANSWER == keys::kEnter) ui::select_pattern(b);
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
@@ -131,7 +131,7 @@ Pass picture_branch(Book& b, PictureFocus& focus) {
 
 Pass mouse_branch(Book& b) {
   State& st = b.st;
-  mouse::MOUISETEVENTHANDLER(b, EV_MOU_ALL, mouse::ASMHAND);
+  mouse::MOUISETEVENTHANDLER(b, state::EV_MOU_ALL, mouse::ASMHAND);
   mouse::MOUSHOWMOUSE(b);
   st.MOUEVENT = 0;
   mouse::forget_presses(b);
@@ -159,13 +159,13 @@ Pass run_editing_loop(Book& b) {
   while (st.ANSWER != keys::kF10) {
     Pass outcome = Pass::goes_on;
     switch (st.FIELD) {
-      case kFocusColours:
+      case state::kFocusColours:
         outcome = colour_branch(b);
         break;
-      case kFocusPatterns:
+      case state::kFocusPatterns:
         outcome = pattern_branch(b);
         break;
-      case kFocusPicture:
+      case state::kFocusPicture:
         outcome = picture_branch(b, picture);
         break;
       default:

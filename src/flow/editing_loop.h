@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/book.h"
+#include "flow/main_loop.h"
 
 namespace flow {
 

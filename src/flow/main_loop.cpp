@@ -29,11 +29,11 @@ void show_choice_screen(Book& b) {
   auto& gr = b.gr;
   State& st = b.st;
   gr.SETCOLOR(2);
-  gr.OUTTEXTXY(gr.GETMAXX() / 2 - 6 * st.IV, 1, ui::texts::kChoiceTitle);
+  gr.OUTTEXTXY(gr.GETMAXX() / 2 - 6 * st.layout.IV, 1, ui::texts::kChoiceTitle);
   gr.OUTTEXTXY(200, gr.GETMAXY() - 20, ui::texts::kMakerLine);
   gr.SETCOLOR(gr.GETMAXCOLOR());
   for (size_t k = 1; k <= ui::texts::kTitleLines.size(); ++k) {
-    st.KD = static_cast<uint16_t>(st.IV * (k + 1));
+    st.KD = static_cast<uint16_t>(st.layout.IV * (k + 1));
     gr.OUTTEXTXY(10, st.KD, ui::texts::kTitleLines[k - 1]);
   }
   gr.SETTEXTSTYLE(0, 0, 1);
@@ -59,7 +59,7 @@ Pass ask_new_picture(Book& b) {
   st.WORKBYTE = b.kb.READKEY();
   if (st.WORKBYTE == platform::keys::kEsc) {
     EXIT1(b);
-    if (is_yes(st.WORKBYTE)) program_end(b);
+    if (state::is_yes(st.WORKBYTE)) program_end(b);
     return Pass::ends;
   }
   if (st.WORKBYTE != platform::keys::kEnter) {
@@ -84,22 +84,13 @@ class CloseSaves {
   platform::Keyboard& keyboard_;
 };
 
-void prepare_layout(Book& b) {
+// The picture's square is cleared before it is drawn.
+void clear_picture_area(Book& b) {
   auto& gr = b.gr;
-  State& st = b.st;
+  const int side = b.st.layout.cleared_side;
   gr.SETCOLOR(0);
   gr.SETFILLSTYLE(platform::SOLIDFILL, 0);
-  if (st.GD == platform::kVgaDriver) {
-    gr.BAR(1, 1, 399, 399);
-    st.BORDER = 396;
-    st.COLNUMB = 15;
-    st.M = 2;
-  } else {
-    gr.BAR(1, 1, 199, 199);
-    st.BORDER = 198;
-    st.COLNUMB = 3;
-    st.M = 1;
-  }
+  gr.BAR(1, 1, side, side);
 }
 
 // One pass: the questions, the picture, its editing and its saving.
@@ -108,12 +99,7 @@ void pass(Book& b) {
   State& st = b.st;
   st.ERR = false;
   gr.SETCOLOR(gr.GETMAXCOLOR());
-  if (st.GD == platform::kVgaDriver) {
-    st.IV = 21;
-    gr.SETTEXTSTYLE(0, 0, 2);
-  } else {
-    st.IV = 10;
-  }
+  if (st.layout.choice_text_size != 0) gr.SETTEXTSTYLE(0, 0, st.layout.choice_text_size);
   ask_mouse(b);
   show_choice_screen(b);
   read_picture_code(b);
@@ -123,8 +109,8 @@ void pass(Book& b) {
   gr.CLEARDEVICE();
   st.FLNAMEPIC = "fl" + st.FLNM + ".pic";
   st.FLNAMECOL = "fl" + st.FLNM + ".col";
-  prepare_layout(b);
-  if (is_yes(st.NEWPIC)) {
+  clear_picture_area(b);
+  if (state::is_yes(st.NEWPIC)) {
     files::PICTURE(b);
   } else {
     files::VESPRINTURE(b);
@@ -134,7 +120,7 @@ void pass(Book& b) {
   ui::menu_setup(b);
   st.ANSWER = ' ';
   if (run_editing_loop(b) == Pass::ends) return;
-  if (st.FIELD == kFocusMouse) mouse::MOUSEEND(b);
+  if (st.FIELD == state::kFocusMouse) mouse::MOUSEEND(b);
   files::WRITECOLPIC(b);
   if (b.kb.close_requested()) program_end(b);
   gr.CLEARDEVICE();
@@ -149,16 +135,10 @@ void GRMODE(Book& b) {
   // The CGA is detected in its two-colour mode; the book uses the four-colour one.
   if (st.GM == 4) st.GM = 0;
   gr.INITGRAPH(st.GD, st.GM, "");
-  if (gr.GRAPHRESULT() != 0) end_program(1);
+  if (gr.GRAPHRESULT() != 0) state::end_program(1);
+  st.layout = state::layout_for(st.GD);
   gr.SETTEXTSTYLE(0, 0, 1);
   st.CL = static_cast<int16_t>(gr.GETMAXCOLOR());
-}
-
-void ERROR(Book& b, int16_t code) {
-  b.gr.SETCOLOR(b.st.CL);
-  if (code == platform::io::kFileNotFound) b.gr.OUTTEXTXY(10, 100, ui::texts::kFileNotFound);
-  if (code == platform::io::kDiskFull) b.gr.OUTTEXTXY(10, 10, ui::texts::kNoRoom);
-  b.st.ERR = true;
 }
 
 void EXIT1(Book& b) {
@@ -174,7 +154,7 @@ void program_end(Book& b) {
   b.st.EOJ = true;
   b.gr.RESTORECRTMODE();
   b.gr.CLOSEGRAPH();
-  end_program(0);
+  state::end_program(0);
 }
 
 void main_loop(Book& b) {

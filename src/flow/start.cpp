@@ -1,4 +1,3 @@
-#include "flow/book.h"
 #include "flow/main_loop.h"
 
 namespace flow {

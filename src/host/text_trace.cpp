@@ -1,4 +1,5 @@
 #include "host/text_trace.h"
+#include "formats/hex.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,15 +7,8 @@
 namespace host {
 
 std::string trace_line(int x, int y, int size, int colour, std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string line = "text " + std::to_string(x) + ' ' + std::to_string(y) + ' ' +
-                     std::to_string(size) + ' ' + std::to_string(colour) + ' ';
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    line += kDigits[byte >> 4];
-    line += kDigits[byte & 0x0f];
-  }
-  return line;
+  return "text " + std::to_string(x) + ' ' + std::to_string(y) + ' ' + std::to_string(size) + ' ' +
+         std::to_string(colour) + ' ' + formats::hex(bytes);
 }
 
 TextTrace::~TextTrace() {

@@ -110,6 +110,7 @@ bool WindowHost::open_screen(int width, int height) {
     scale = std::max(1, std::min(usable.w / shown_w_, usable.h / shown_h_));
   }
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_SetEventFilter(nullptr, nullptr);
   window_ = SDL_CreateWindow("Colourbook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              shown_w_ * scale, shown_h_ * scale, flags);
   if (window_ != nullptr) {
@@ -135,7 +136,18 @@ bool WindowHost::open_screen(int width, int height) {
   return true;
 }
 
+// SDL wakes a thread waiting for events by sending a message to the window it waited on, and
+// may still hold that window once it is gone: an event queued after it (the key-ups of a
+// Ctrl+C whose window has closed) would then be sent to a destroyed window, an X error that
+// ends the process. With the window going, nothing is queued any more.
+namespace {
+int drop_every_event(void*, SDL_Event*) {
+  return 0;
+}
+}  // namespace
+
 void WindowHost::close_screen() {
+  if (window_ != nullptr) SDL_SetEventFilter(drop_every_event, nullptr);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,11 +22,16 @@ namespace {
 constexpr const char* kTitle = "Colourbook";
 constexpr const char* kBilingualTitle = "Colourbook – ספר צביעה";
 
-// X11 sets a title only when the locale's characters can carry it, and SDL leaves the
-// locale as "C" unless someone takes it from the environment.
-const char* title() {
-  std::setlocale(LC_CTYPE, "");
-  return std::string_view(nl_langinfo(CODESET)) == "UTF-8" ? kBilingualTitle : kTitle;
+// X11 sets a title only when the locale's characters can carry it, and the process runs in
+// the "C" locale. The user's locale is taken for the title alone: the keyboard's input
+// method was opened in "C" and behaves as it was tested only there.
+void set_title(SDL_Window* window) {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string previous = current != nullptr ? current : "C";
+  const bool utf8 =
+      std::setlocale(LC_CTYPE, "") != nullptr && std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+  SDL_SetWindowTitle(window, utf8 ? kBilingualTitle : kTitle);
+  std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 void set_icon(SDL_Window* window) {
@@ -50,7 +56,7 @@ void set_icon(SDL_Window* window) {
 }  // namespace
 
 void set_window_identity(SDL_Window* window) {
-  SDL_SetWindowTitle(window, title());
+  set_title(window);
   set_icon(window);
 }
 

@@ -7,44 +7,32 @@
 namespace mouse {
 namespace {
 
-using flow::Book;
-using flow::Presses;
-using flow::State;
-
-bool vga_layout(const State& st) {
-  return st.GD == platform::kVgaDriver;
-}
-
-int row_pitch(const State& st) {
-  return st.M * 10 + 5;
-}
+using state::Book;
+using state::Presses;
+using state::State;
 
 // The grid row of GRY in both menus, counted from 0.
 int menu_row(const State& st) {
-  return st.GRY / row_pitch(st);
+  return st.GRY / st.layout.row_pitch;
 }
 
 int16_t marker_y(const State& st) {
-  return static_cast<int16_t>(menu_row(st) * row_pitch(st) + 5);
-}
-
-// On the CGA the strips stop above the key hints.
-int strip_bottom(const State& st) {
-  return vga_layout(st) ? st.BORDER : 169;
+  return static_cast<int16_t>(menu_row(st) * st.layout.row_pitch + 5);
 }
 
 // The point of a button's actions, from the latest event the call-back recorded.
 void take_point(State& st) {
-  st.GRX = vga_layout(st) ? st.MOUX : static_cast<uint16_t>(st.MOUX / 2);
+  st.GRX = static_cast<uint16_t>(st.MOUX / st.layout.mouse_x_divisor);
   st.GRY = static_cast<uint16_t>(st.MOUY + 1);
 }
 
 bool in_picture(const State& st) {
-  return st.GRX <= st.BORDER && st.GRY <= st.BORDER;
+  return st.GRX <= st.layout.BORDER && st.GRY <= st.layout.BORDER;
 }
 
 bool in_column(const State& st, int16_t min_factor, int16_t max_factor) {
-  return st.GRX >= st.M * min_factor + st.BORDER && st.GRX <= st.M * max_factor + st.BORDER;
+  const state::Layout& l = st.layout;
+  return st.GRX >= l.M * min_factor + l.BORDER && st.GRX <= l.M * max_factor + l.BORDER;
 }
 
 // A fill of the held left button at a point it has not painted yet.
@@ -88,16 +76,16 @@ void mouse_dot(Book& b) {
 // keyboard working.
 void mouse_pass(Book& b) {
   State& st = b.st;
-  if ((st.MOUEVENT & flow::EV_LEFT_PRESS) != 0) {
+  if ((st.MOUEVENT & state::EV_LEFT_PRESS) != 0) {
     take_point(st);
     if (in_picture(st)) left_press_fill(b);
     // The fill has moved GRX to its stop pixel; the column tests look at that value.
-    if (in_column(st, flow::XCOLMIN, flow::XCOLMAX)) MOUCOLOR(b);
-    if (in_column(st, flow::XSTYLMIN, flow::XSTYLMAX)) MOUSTYLE(b);
+    if (in_column(st, state::XCOLMIN, state::XCOLMAX)) MOUCOLOR(b);
+    if (in_column(st, state::XSTYLMIN, state::XSTYLMAX)) MOUSTYLE(b);
   } else {
     st.presses.left_held = false;
   }
-  if ((st.MOUEVENT & flow::EV_RIGHT_PRESS) != 0) {
+  if ((st.MOUEVENT & state::EV_RIGHT_PRESS) != 0) {
     take_point(st);
     if (in_picture(st)) mouse_dot(b);
   } else {
@@ -115,11 +103,11 @@ void MOUCOLOR(Book& b) {
   auto& gr = b.gr;
   // Below the swatches the column holds the CGA key hints: no colour to take there, and a
   // marker placed so low would stand below the strip that removes markers.
-  if (menu_row(st) >= st.COLNUMB) return;
+  if (menu_row(st) >= st.layout.COLNUMB) return;
   if (gr.GETPIXEL(st.GRX, st.GRY) == 0) return;
   HIDEMOUSE(b);
   gr.SETFILLSTYLE(platform::SOLIDFILL, 0);
-  gr.BAR(st.BORDER + 5, 0, st.M * 25 + st.BORDER - 1, strip_bottom(st));
+  gr.BAR(st.layout.BORDER + 5, 0, st.layout.colour_column - 1, st.layout.strip_bottom);
   st.BARXC = static_cast<int16_t>(st.COLBORD - 10);
   st.BARYC = marker_y(st);
   gr.PUTIMAGE(st.BARXC, st.BARYC, st.Z, platform::XORPUT);
@@ -137,7 +125,7 @@ void MOUSTYLE(Book& b) {
   if (menu_row(st) > platform::kLastPattern - 1) return;
   HIDEMOUSE(b);
   gr.SETFILLSTYLE(platform::SOLIDFILL, 0);
-  gr.BAR(st.M * 60 + st.BORDER - 20, 0, st.M * 60 + st.BORDER - 1, strip_bottom(st));
+  gr.BAR(st.layout.pattern_column - 20, 0, st.layout.pattern_column - 1, st.layout.strip_bottom);
   st.BARXS = static_cast<int16_t>(st.STYLBORD - 10);
   st.BARYS = marker_y(st);
   gr.PUTIMAGE(st.BARXS, st.BARYS, st.Z, platform::XORPUT);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/book.h"
+#include "state/book.h"
 
 namespace mouse {
 
@@ -8,12 +8,12 @@ namespace mouse {
 // without waiting when no button is held, so the loop can look at the keyboard again.
 // A held button does nothing twice: a fill at a point its press has painted, or a dot at
 // the place of its press's last dot, is neither drawn nor recorded.
-void mouse_pass(flow::Book& b);
+void mouse_pass(state::Book& b);
 // The presses seen so far are over: the next pass that finds a button down starts afresh.
-void forget_presses(flow::Book& b);
+void forget_presses(state::Book& b);
 // A left press in the colour column at (GRX, GRY): selects the swatch's colour.
-void MOUCOLOR(flow::Book& b);
+void MOUCOLOR(state::Book& b);
 // A left press in the pattern column: selects the pattern of GRY's row.
-void MOUSTYLE(flow::Book& b);
+void MOUSTYLE(state::Book& b);
 
 }  // namespace mouse

@@ -17,26 +17,6 @@ constexpr int kInvalidMode = -10;
 constexpr int16_t kVgaMode = 2;
 constexpr int16_t kCgaMode = 0;
 
-constexpr std::array<Rgb, 16> kVgaPalette{{
-    {0, 0, 0},
-    {0, 0, 170},
-    {0, 170, 0},
-    {0, 170, 170},
-    {170, 0, 0},
-    {170, 0, 170},
-    {170, 85, 0},
-    {170, 170, 170},
-    {85, 85, 85},
-    {85, 85, 255},
-    {85, 255, 85},
-    {85, 255, 255},
-    {255, 85, 85},
-    {255, 85, 255},
-    {255, 255, 85},
-    {255, 255, 255},
-}};
-constexpr std::array<Rgb, 4> kCgaPalette{{{0, 0, 0}, {85, 255, 85}, {255, 85, 85}, {255, 255, 85}}};
-
 }  // namespace
 
 Graphics::Graphics(Adapter adapter, Host& host)
@@ -176,8 +156,8 @@ void Graphics::BAR(int x1, int y1, int x2, int y2) {
 }
 
 std::span<const Rgb> Graphics::palette() const {
-  if (adapter_ == Adapter::vga) return kVgaPalette;
-  return kCgaPalette;
+  if (adapter_ == Adapter::vga) return formats::kVgaPalette;
+  return formats::kCgaPalette;
 }
 
 Screen Graphics::screen() const {

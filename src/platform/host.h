@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "formats/palettes.h"
+
 // The contract between the emulated PC and the machine it runs on. A host (a window, a
 // headless script, a web page) implements Host and nothing else; only the platform devices
 // call it, never the program. The devices pull: they ask the host for what has arrived and
@@ -42,9 +44,7 @@ inline constexpr uint16_t kMove = 1, kLeftPress = 2, kLeftRelease = 4, kRightPre
                           kRightRelease = 16;
 }  // namespace mouse_events
 
-struct Rgb {
-  uint8_t r, g, b;
-};
+using formats::Rgb;
 
 // Ends the run with this exit code. Thrown by the program and by the devices, caught once
 // at the top of the run, so every way out unwinds through the devices.

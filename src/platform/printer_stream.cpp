@@ -1,7 +1,6 @@
 #include "platform/printer_stream.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,16 +14,10 @@ extern char** environ;
 namespace platform {
 namespace {
 
-sigset_t sigpipe_only() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGPIPE);
-  return set;
-}
-
 // Runs `/bin/sh -c command` reading from `input`; the child gets SIGPIPE back as it would
-// from a shell. Returns the process id, or -1.
-int spawn_command(const std::string& command, int input, bool sigpipe_was_blocked) {
+// from a shell, since an ignored signal stays ignored across exec. Returns the process id,
+// or -1.
+int spawn_command(const std::string& command, int input) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   if (posix_spawn_file_actions_init(&actions) != 0) return -1;
@@ -33,13 +26,11 @@ int spawn_command(const std::string& command, int input, bool sigpipe_was_blocke
     return -1;
   }
   posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-  sigset_t mask;
-  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  if (!sigpipe_was_blocked) sigdelset(&mask, SIGPIPE);
-  const sigset_t pipe_set = sigpipe_only();
-  posix_spawnattr_setsigmask(&attributes, &mask);
+  sigset_t pipe_set;
+  sigemptyset(&pipe_set);
+  sigaddset(&pipe_set, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &pipe_set);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
   std::string shell = "/bin/sh", flag = "-c", text = command;
   char* argv[] = {shell.data(), flag.data(), text.data(), nullptr};
@@ -60,12 +51,6 @@ PrinterStream::~PrinterStream() {
 
 void PrinterStream::open_destination() {
   in_dump_ = true;
-  const sigset_t pipe_set = sigpipe_only();
-  sigset_t old_mask, pending;
-  sigpending(&pending);
-  pthread_sigmask(SIG_BLOCK, &pipe_set, &old_mask);
-  sigpipe_was_blocked_ = sigismember(&old_mask, SIGPIPE) == 1;
-  sigpipe_was_pending_ = sigismember(&pending, SIGPIPE) == 1;
 
   if (!is_command()) {
     fd_ = ::open(destination_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -77,7 +62,7 @@ void PrinterStream::open_destination() {
     failed_ = true;
     return;
   }
-  child_ = spawn_command(destination_.substr(1), ends[0], sigpipe_was_blocked_);
+  child_ = spawn_command(destination_.substr(1), ends[0]);
   ::close(ends[0]);
   fd_ = ends[1];
   if (child_ < 0) failed_ = true;
@@ -107,15 +92,6 @@ void PrinterStream::end_dump() {
     }
   }
   child_ = -1;
-  // A SIGPIPE this dump raised is taken back before the signal is let through again.
-  const sigset_t pipe_set = sigpipe_only();
-  sigset_t pending;
-  sigpending(&pending);
-  if (!sigpipe_was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
-    const timespec no_wait{};
-    sigtimedwait(&pipe_set, nullptr, &no_wait);
-  }
-  if (!sigpipe_was_blocked_) pthread_sigmask(SIG_UNBLOCK, &pipe_set, nullptr);
   failed_ = false;
   in_dump_ = false;
 }

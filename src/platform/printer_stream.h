@@ -21,7 +21,7 @@ class PrinterStream {
 
   // Hands one group of bytes to the destination (the kernel has them) before it returns.
   // After a failed open or write, every write does nothing until end_dump(). A command
-  // that stops reading is a failed write, never a SIGPIPE.
+  // that stops reading is a failed write: the process that runs the PC ignores SIGPIPE.
   void write(std::span<const uint8_t> group);
   // The dump is over: the destination is closed, a command's run is waited for, and the
   // failure is cleared.
@@ -37,9 +37,6 @@ class PrinterStream {
   int child_ = -1;  // process id of a running command
   bool failed_ = false;
   bool in_dump_ = false;
-  // SIGPIPE is held back during a dump; these say what to undo at its end.
-  bool sigpipe_was_blocked_ = false;
-  bool sigpipe_was_pending_ = false;
 };
 
 }  // namespace platform

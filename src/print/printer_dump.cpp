@@ -16,7 +16,7 @@ constexpr uint8_t kLineFeed = 0x0A;
 
 }  // namespace
 
-void GRAPHPRT(flow::Book& b, int16_t width, int16_t height) {
+void GRAPHPRT(state::Book& b, int16_t width, int16_t height) {
   const auto& gr = b.gr;
   auto& lst = b.lst;
   const int background = gr.GETBKCOLOR();

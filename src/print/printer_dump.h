@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "flow/book.h"
+#include "state/book.h"
 
 namespace print {
 
@@ -10,6 +10,6 @@ namespace print {
 // is at most height, to the printer as 8-dot bit-image graphics; a pixel other than the
 // background is a dot. At most 640 columns, the widest screen. Nothing on screen changes,
 // and a printer that fails loses the dump without a word.
-void GRAPHPRT(flow::Book& b, int16_t width, int16_t height);
+void GRAPHPRT(state::Book& b, int16_t width, int16_t height);
 
 }  // namespace print

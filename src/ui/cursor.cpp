@@ -10,18 +10,18 @@ namespace keys = platform::keys;
 
 // Keys after which the cursor stays hidden: the 0x00 of a special key, whose code follows;
 // Enter, whose fill looks at the picture without the cross; Esc, which leaves the picture.
-bool leaves_cursor_hidden(flow::Key key) {
+bool leaves_cursor_hidden(state::Key key) {
   return key == keys::kSpecial || key == keys::kEnter || key == keys::kEsc;
 }
 
 }  // namespace
 
-void toggle_cursor(flow::Book& b) {
+void toggle_cursor(state::Book& b) {
   b.gr.PUTIMAGE(b.st.CURX, b.st.CURY, b.st.SAUCER, platform::XORPUT);
 }
 
-void CRTCURSOR(flow::Book& b) {
-  flow::State& st = b.st;
+void CRTCURSOR(state::Book& b) {
+  state::State& st = b.st;
   auto& gr = b.gr;
   st.CURX = static_cast<int16_t>(gr.GETMAXX() - 10);
   st.CURY = static_cast<int16_t>(gr.GETMAXY() - 5);
@@ -31,8 +31,8 @@ void CRTCURSOR(flow::Book& b) {
   st.SIZE = capture_image(b, st.SAUCER, st.CURX, st.CURY, st.CURX + 2, st.CURY + 2);
 }
 
-void MOVEPOINT(flow::Book& b) {
-  flow::State& st = b.st;
+void MOVEPOINT(state::Book& b) {
+  state::State& st = b.st;
   int16_t x = st.CURX;
   int16_t y = st.CURY;
   st.LENC = st.SPEED_SW == 0 ? 1 : 10;
@@ -49,13 +49,13 @@ void MOVEPOINT(flow::Book& b) {
       if (y > step) y = static_cast<int16_t>(y - step);
       break;
     case keys::kDown:
-      if (y < st.BORDER + 1 - step) y = static_cast<int16_t>(y + step);
+      if (y < st.layout.BORDER + 1 - step) y = static_cast<int16_t>(y + step);
       break;
     case keys::kLeft:
       if (x > step) x = static_cast<int16_t>(x - step);
       break;
     case keys::kRight:
-      if (x < st.BORDER - step) x = static_cast<int16_t>(x + step);
+      if (x < st.layout.BORDER - step) x = static_cast<int16_t>(x + step);
       break;
     default:
       break;
@@ -65,8 +65,8 @@ void MOVEPOINT(flow::Book& b) {
   toggle_cursor(b);
 }
 
-void picture_focus_entry(flow::Book& b) {
-  flow::State& st = b.st;
+void picture_focus_entry(state::Book& b) {
+  state::State& st = b.st;
   b.gr.PUTIMAGE(st.PREVX, st.PREVY, st.ARR, platform::XORPUT);
   CRTCURSOR(b);
   st.CURX = st.LASTX;
@@ -74,20 +74,20 @@ void picture_focus_entry(flow::Book& b) {
   toggle_cursor(b);
 }
 
-void picture_focus_exit(flow::Book& b) {
-  flow::State& st = b.st;
+void picture_focus_exit(state::Book& b) {
+  state::State& st = b.st;
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
   st.LASTX = st.CURX;
   st.LASTY = st.CURY;
-  st.FIELD = flow::kFocusPatterns;
-  st.CURX = pattern_arrow_x(st);
+  st.FIELD = state::kFocusPatterns;
+  st.CURX = st.layout.pattern_arrow_x;
   st.CURY = arrow_start_y(b);
   b.gr.PUTIMAGE(st.CURX, st.CURY, st.ARR, platform::XORPUT);
   b.gr.PUTIMAGE(st.PREVX, st.PREVY, st.SAUCER, platform::XORPUT);
 }
 
-bool picture_key(flow::Book& b, bool shown) {
+bool picture_key(state::Book& b, bool shown) {
   const bool shown_after = !leaves_cursor_hidden(b.st.ANSWER);
   // MOVEPOINT inverts the cursor once; when that would leave it the wrong way, the read
   // stands in for the missing half of the pair.
@@ -96,10 +96,10 @@ bool picture_key(flow::Book& b, bool shown) {
   return shown_after;
 }
 
-void picture_focus_resume(flow::Book& b, bool shown) {
+void picture_focus_resume(state::Book& b, bool shown) {
   if (shown) return;
   // The restore has cleared the screen and the template with it.
-  flow::State& st = b.st;
+  state::State& st = b.st;
   const int16_t x = st.CURX;
   const int16_t y = st.CURY;
   CRTCURSOR(b);

@@ -12,37 +12,35 @@ namespace {
 // The help window's rectangle, the same in both layouts.
 constexpr int kRight = 250;
 constexpr int kBottom = 150;
-// The CGA hints start left of the pattern menu's edge, or the first one would pass the
-// screen's right edge.
-constexpr int kCgaHintX = 230;
 
-std::span<const std::string_view> help_lines(const flow::State& st) {
-  if (st.FIELD == flow::kFocusMouse) return texts::kMouseHelp;
+std::span<const std::string_view> help_lines(const state::State& st) {
+  if (st.FIELD == state::kFocusMouse) return texts::kMouseHelp;
   return texts::kKeyboardHelp;
 }
 
 }  // namespace
 
-void DHELP(flow::Book& b) {
-  const flow::State& st = b.st;
+void DHELP(state::Book& b) {
+  const state::State& st = b.st;
   auto& gr = b.gr;
-  const bool keyboard = st.FIELD != flow::kFocusMouse;
-  if (st.GD == platform::kVgaDriver) {
-    const int x = st.M * 65 + st.BORDER;
-    gr.RECTANGLE(st.M * flow::XSTYLMIN + st.BORDER, st.M * 170, gr.GETMAXX(), st.BORDER);
-    gr.MOVETO(x, st.M * 170 + 2);
+  const bool keyboard = st.FIELD != state::kFocusMouse;
+  const state::Layout& l = st.layout;
+  const int x = l.hints_x;
+  if (l.hints_framed) {
+    gr.RECTANGLE(l.pattern_column, l.M * 170, gr.GETMAXX(), l.BORDER);
+    gr.MOVETO(x, l.M * 170 + 2);
     gr.OUTTEXT(texts::kHintHelpVga);
-    gr.OUTTEXTXY(x, st.M * 180, texts::kHintExitVga);
-    if (keyboard) gr.OUTTEXTXY(x, st.M * 190, texts::kHintFocusVga);
+    gr.OUTTEXTXY(x, l.M * 180, texts::kHintExitVga);
+    if (keyboard) gr.OUTTEXTXY(x, l.M * 190, texts::kHintFocusVga);
   } else {
-    gr.OUTTEXTXY(kCgaHintX, st.M * 170, texts::kHintHelpCga);
-    gr.OUTTEXTXY(kCgaHintX, st.M * 180, texts::kHintExitCga);
-    if (keyboard) gr.OUTTEXTXY(kCgaHintX, st.M * 190, texts::kHintFocusCga);
+    gr.OUTTEXTXY(x, l.M * 170, texts::kHintHelpCga);
+    gr.OUTTEXTXY(x, l.M * 180, texts::kHintExitCga);
+    if (keyboard) gr.OUTTEXTXY(x, l.M * 190, texts::kHintFocusCga);
   }
 }
 
-void HELP(flow::Book& b) {
-  flow::State& st = b.st;
+void HELP(state::Book& b) {
+  state::State& st = b.st;
   auto& gr = b.gr;
   const unsigned size = gr.IMAGESIZE(0, 0, kRight, kBottom);
   st.SIZESCR = size;

@@ -3,11 +3,13 @@
 #include <array>
 #include <string_view>
 
-#include "ui/cp862.h"
+#include "state/cp862.h"
 
 // The program's screen texts, as stored: Hebrew in visual order (reversed), digits, Latin
 // letters and key names in normal order. Each must stay byte for byte as it is.
 namespace ui::texts {
+
+using state::cp862;
 
 // do you have a mouse (Y/N)?
 inline constexpr auto kMouseQuestion = cp862("   ? (Y/N) רבכע ךתושרב םאה");
@@ -21,10 +23,6 @@ inline constexpr auto kCodePrompt = cp862(" :הנומתה דוק שקה");
 inline constexpr auto kNewPictureQuestion = cp862("   ? (Y/N)השדח הנומת");
 // do you want to finish? (Y / N)
 inline constexpr auto kFinishQuestion = cp862("(Y / N) ? םייסל ךנוצרב םאה");
-// file not found
-inline constexpr auto kFileNotFound = cp862(" אצמנ אל ץבוק ");
-// no room!!
-inline constexpr auto kNoRoom = cp862("!! םוקמ ןיא  ");
 
 // The picture-title lines of the choice screen: line k offers picture k on the right and
 // picture k + 15 on the left.

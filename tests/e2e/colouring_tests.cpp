@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "files/file_error.h"
+#include "formats/hex.h"
 #include "support/run_book.h"
 #include "support/test_files.h"
 #include "ui/texts.h"
@@ -37,15 +39,7 @@ std::vector<uint8_t> picture_area(const support::Screen& s, int border) {
   return area;
 }
 
-std::string hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char ch : bytes) {
-    out += kDigits[static_cast<unsigned char>(ch) >> 4];
-    out += kDigits[static_cast<unsigned char>(ch) & 15];
-  }
-  return out;
-}
+using formats::hex;
 
 int temporary_files(const fs::path& dir) {
   int found = 0;
@@ -157,7 +151,7 @@ TEST(Colouring, WriteThatFailsShowsTheDiskFullTextEndsWithCode2AndKeepsTheEarlie
     run = support::run_book("type n\ntype 1\ntype y\nkey F10\n", {}, dir.path);
   }
   EXPECT_EQ(run.exit_code, 2) << run.err;
-  const std::string no_room = "text 10 10 1 15 " + hex(ui::texts::kNoRoom);
+  const std::string no_room = "text 10 10 1 15 " + hex(files::texts::kNoRoom);
   EXPECT_NE(std::find(run.trace.begin(), run.trace.end(), no_room), run.trace.end());
   EXPECT_EQ(run.screen.at(200, 200), 0);  // cleared before the message
   EXPECT_EQ(run.screen.at(0, 0), 0);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "files/file_error.h"
+#include "formats/hex.h"
 #include "support/run_book.h"
 #include "support/ui_checks.h"
 #include "ui/texts.h"
@@ -56,15 +58,7 @@ Walk walk(const Layout& l, const std::vector<std::string>& steps,
   return w;
 }
 
-std::string hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (const char ch : bytes) {
-    out += digits[static_cast<unsigned char>(ch) >> 4];
-    out += digits[static_cast<unsigned char>(ch) & 15];
-  }
-  return out;
-}
+using formats::hex;
 
 // How often the trace holds a text with these bytes.
 int drawn(const support::Run& run, std::string_view bytes) {
@@ -287,7 +281,7 @@ TEST(Editing, ThePictureSavedFromThePictureFocusHoldsNoCursor) {
         support::run_book(kKeyboardStart + "key F2\nkey F3\nkey Right 5\nkey Down 5\nkey F10\n" +
                               "type n\ntype 1\ntype n\n",
                           {"--display", display(l)}, dir.path);
-    EXPECT_EQ(drawn(run, ui::texts::kFileNotFound), 0) << "the saved picture was read back";
+    EXPECT_EQ(drawn(run, files::texts::kFileNotFound), 0) << "the saved picture was read back";
     ASSERT_FALSE(run.screen.empty());
     EXPECT_EQ(count(run.screen, 1, 1, l.border, l.border, l.max_colour), 0);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "escp2png/escp_printer.h"
 #include "support/run_book.h"
 #include "support/test_files.h"
 
@@ -287,16 +288,20 @@ TEST(Escp2png, CommandsPlaceTheirDotsAsThePrinterWould) {
        2,
        {{2, kMargin + 1, kMargin + (70 - 66) * kDpi / 6 + 1, true}}},
   };
+  // The printer in this process: the sheets as it hands them over, without their PNGs.
+  escp::Paper paper;
+  paper.dpi = kDpi;
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.what);
-    support::TempDir dir;
-    write_bytes(dir.path / "stream.prn", c.stream);
-    const support::Run r = run_tool({"stream.prn", "sheet.png"}, dir.path);
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    ASSERT_EQ(pngs_in(dir.path).size(), c.sheets);
-    std::vector<support::Screen> sheets = {support::read_png(dir.path / "sheet.png")};
-    if (c.sheets > 1) sheets.push_back(support::read_png(dir.path / "sheet-2.png"));
+    std::vector<support::Screen> sheets;
+    const escp::Report report = escp::print_stream(c.stream, paper, [&](const escp::Sheet& sheet) {
+      support::Screen& kept = sheets.emplace_back();
+      kept.width = sheet.width;
+      kept.height = sheet.height;
+      kept.pixels.assign(sheet.ink.begin(), sheet.ink.end());
+    });
+    EXPECT_EQ(report.stopped, "");
+    ASSERT_EQ(sheets.size(), c.sheets);
     for (const Probe& probe : c.probes) {
       EXPECT_EQ(sheets.at(static_cast<size_t>(probe.sheet - 1)).at(probe.x, probe.y),
                 probe.ink ? 1 : 0)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -96,11 +95,31 @@ TEST(HeadlessRun, ScriptUsedUp_Exits3WithTheLastScreen) {
   }
 }
 
+bool is_number(std::string_view word) {
+  return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "text X Y SIZE COLOUR HEX": decimal numbers, a size of 1 or 2, whole lower-case hex bytes.
+bool is_trace_line(const std::string& line) {
+  std::vector<std::string> words{""};
+  for (const char c : line) {
+    if (c == ' ') {
+      words.emplace_back();
+    } else {
+      words.back() += c;
+    }
+  }
+  if (words.size() != 6) return false;
+  const std::string& hex = words[5];
+  return words[0] == "text" && is_number(words[1]) && is_number(words[2]) &&
+         (words[3] == "1" || words[3] == "2") && is_number(words[4]) && hex.size() % 2 == 0 &&
+         hex.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 TEST(HeadlessRun, Trace_EveryLineHasTheDocumentedForm) {
   const support::Run run = run_book("type n\ntype 4\nkey Esc\n");
   ASSERT_GT(run.trace.size(), 15u);
-  const std::regex form("text [0-9]+ [0-9]+ [12] [0-9]+ ([0-9a-f]{2})*");
-  for (const std::string& line : run.trace) EXPECT_TRUE(std::regex_match(line, form)) << line;
+  for (const std::string& line : run.trace) EXPECT_TRUE(is_trace_line(line)) << line;
   EXPECT_TRUE(has_line(run.trace, "text 100 239 2 15 6e"));  // the echo of "n"
 }
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "files/file_error.h"
 #include "platform/record_file.h"
 #include "support/run_book.h"
 #include "support/test_files.h"
-#include "ui/texts.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool traced(const Run& run, int x, int y, std::string_view text) {
 }
 
 bool shows_not_found(const Run& run) {
-  return traced(run, 10, 100, ui::texts::kFileNotFound);
+  return traced(run, 10, 100, files::texts::kFileNotFound);
 }
 
 // Names in `dir` that a save left beside fl1.col.
@@ -159,7 +159,7 @@ const std::vector<Case>& cases() {
        [](const fs::path& d, const fs::path&) { fs::create_symlink("/dev/full", d / "fl1.col"); },
        [](const fs::path& d, const fs::path&) { return book_saving(d); }, 2,
        [](const fs::path& d, const Run& r) {
-         EXPECT_TRUE(traced(r, 10, 10, ui::texts::kNoRoom));
+         EXPECT_TRUE(traced(r, 10, 10, files::texts::kNoRoom));
          EXPECT_TRUE(fs::is_symlink(d / "fl1.col"));
        }},
       {"saving to a FIFO nobody reads fails at once: the file cannot be created",

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "files/file_error.h"
+#include "formats/hex.h"
 #include "support/run_book.h"
 #include "ui/texts.h"
 
@@ -13,15 +15,7 @@ namespace {
 
 namespace texts = ui::texts;
 
-std::string hex(std::string_view bytes) {
-  std::string out;
-  char digits[3];
-  for (const char ch : bytes) {
-    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(ch));
-    out += digits;
-  }
-  return out;
-}
+using formats::hex;
 
 std::string line(int x, int y, int size, int colour, std::string_view bytes) {
   return "text " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(size) + " " +
@@ -79,7 +73,7 @@ TEST(MainLoop, QuestionsAndChoiceScreenStandAtTheirPlaces) {
 TEST(MainLoop, AMissingDrawingIsReportedAndTheNextPassBegins) {
   const auto run = support::run_book("type n\ntype 5\ntype y\n");
   EXPECT_EQ(run.exit_code, 3);
-  expect_sequence(run.trace, {line(10, 100, 1, 15, texts::kFileNotFound),
+  expect_sequence(run.trace, {line(10, 100, 1, 15, files::texts::kFileNotFound),
                               line(100, 239, 2, 15, texts::kMouseQuestion)});
 }
 
@@ -99,9 +93,9 @@ TEST(MainLoop, PictureCodesChooseTheirFiles) {
     EXPECT_EQ(run.exit_code, 3);
     EXPECT_EQ(run.screen.at(5, 1), 3) << "the drawing's top line";
     EXPECT_EQ(run.screen.at(0, 0), 3) << "the frame";
-    EXPECT_EQ(
-        std::count(run.trace.begin(), run.trace.end(), line(10, 100, 1, 15, texts::kFileNotFound)),
-        0);
+    EXPECT_EQ(std::count(run.trace.begin(), run.trace.end(),
+                         line(10, 100, 1, 15, files::texts::kFileNotFound)),
+              0);
   }
 }
 
@@ -118,7 +112,7 @@ TEST(MainLoop, TheNewPictureAnswerIsKeptAsTheNextDefault) {
                               line(10, 469, 1, 15, " "), line(10, 469, 1, 15, "x")});
   expect_sequence(run.trace,
                   {line(10, 469, 1, 15, texts::kNewPictureQuestion), line(10, 469, 1, 15, "x"),
-                   line(10, 100, 1, 15, texts::kFileNotFound)});
+                   line(10, 100, 1, 15, files::texts::kFileNotFound)});
   expect_sequence(run.trace, {line(10, 459, 1, 15, std::string_view("\0", 1)),
                               line(10, 469, 1, 15, texts::kNewPictureQuestion),
                               line(10, 469, 1, 15, "x"), line(10, 469, 1, 15, ";")});
@@ -141,8 +135,8 @@ TEST(MainLoop, OnlyAYesStartsFromTheDrawingAnyOtherAnswerContinuesTheColouredPic
     const auto run =
         support::run_book(std::string("type n\ntype 1\n") + c.answer + "\n", {}, dir.path);
     EXPECT_EQ(run.exit_code, 3);
-    const auto errors =
-        std::count(run.trace.begin(), run.trace.end(), line(10, 100, 1, 15, texts::kFileNotFound));
+    const auto errors = std::count(run.trace.begin(), run.trace.end(),
+                                   line(10, 100, 1, 15, files::texts::kFileNotFound));
     EXPECT_EQ(errors, c.from_drawing ? 0 : 1);
     EXPECT_EQ(run.screen.at(5, 1), c.from_drawing ? 3 : 0) << "the drawing's top line";
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/hex.h"
 #include "support/run_book.h"
 #include "support/test_files.h"
 #include "ui/texts.h"
@@ -230,12 +231,7 @@ TEST(MouseMode, KeysAreServedWhenNoMouseEventEverComes) {
     EXPECT_TRUE(fs::exists(dir.path / "LPT1.PRN"));
     EXPECT_TRUE(fs::exists(dir.path / "fl1.col"));
     // After the picture was saved, the next picture's mouse question came.
-    std::string question;
-    for (const char c : std::string_view(ui::texts::kMouseQuestion)) {
-      static const char* digits = "0123456789abcdef";
-      question += digits[static_cast<unsigned char>(c) / 16];
-      question += digits[static_cast<unsigned char>(c) % 16];
-    }
+    const std::string question = formats::hex(ui::texts::kMouseQuestion);
     int asked = 0;
     for (const std::string& line : r.trace) asked += line.ends_with(" " + question);
     EXPECT_EQ(asked, 2);

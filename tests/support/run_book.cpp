@@ -1,9 +1,9 @@
 #include "support/run_book.h"
 
+#include "formats/indexed_png.h"
 #include "support/test_files.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -28,56 +29,18 @@ uint8_t Screen::at(int x, int y) const {
   return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
 }
 
-namespace {
-
-[[noreturn]] void on_png_error(png_structp png, png_const_charp message) {
-  std::snprintf(static_cast<char*>(png_get_error_ptr(png)), 128, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
-
-// Only plain data lives in this frame, since libpng leaves it by longjmp.
-bool decode(std::FILE* file, Screen* screen, char* message) {
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, message, on_png_error, on_png_warning);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8)
-    png_error(png, "not an 8-bit indexed PNG");
-  png_colorp plte = nullptr;
-  int entries = 0;
-  png_get_PLTE(png, info, &plte, &entries);
-  screen->width = static_cast<int>(png_get_image_width(png, info));
-  screen->height = static_cast<int>(png_get_image_height(png, info));
-  screen->palette.resize(static_cast<size_t>(entries));
-  for (int i = 0; i < entries; ++i)
-    screen->palette[static_cast<size_t>(i)] = {plte[i].red, plte[i].green, plte[i].blue};
-  screen->pixels.resize(static_cast<size_t>(screen->width) * static_cast<size_t>(screen->height));
-  for (int y = 0; y < screen->height; ++y)
-    png_read_row(
-        png, screen->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(screen->width),
-        nullptr);
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return true;
-}
-
-}  // namespace
-
 Screen read_png(const fs::path& file) {
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) throw std::runtime_error(file.string() + ": cannot open");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error(file.string() + ": cannot open");
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  formats::IndexedImage image;
+  if (const std::string error = formats::decode_indexed_png(bytes, image); !error.empty())
+    throw std::runtime_error(file.string() + ": " + error);
   Screen screen;
-  char message[128] = "";
-  const bool ok = decode(in, &screen, message);
-  std::fclose(in);
-  if (!ok) throw std::runtime_error(file.string() + ": " + message);
+  screen.width = image.width;
+  screen.height = image.height;
+  screen.pixels = std::move(image.pixels);
+  for (const formats::Rgb& c : image.palette) screen.palette.push_back({c.r, c.g, c.b});
   return screen;
 }
 

@@ -15,7 +15,7 @@ host::Script checked(const std::string& text) {
 
 TestBook::TestBook(platform::Adapter adapter, const std::string& script)
     : host(checked(script)), pc(adapter, host, (dir.path / "printer.prn").string()), book(pc) {
-  flow::State& st = book.st;
+  state::State& st = book.st;
   book.gr.DETECTGRAPH(st.GD, st.GM);
   if (st.GM == 4) st.GM = 0;
   book.gr.INITGRAPH(st.GD, st.GM, "");
@@ -26,12 +26,10 @@ TestBook::TestBook(platform::Adapter adapter, const std::string& script)
 }
 
 void TestBook::set_layout(platform::Adapter adapter) {
-  flow::State& st = book.st;
+  state::State& st = book.st;
   const bool vga = adapter == platform::Adapter::vga;
   st.GD = vga ? platform::kVgaDriver : platform::kCgaDriver;
-  st.M = vga ? 2 : 1;
-  st.BORDER = vga ? 396 : 198;
-  st.COLNUMB = vga ? 15 : 3;
+  st.layout = state::layout_for(st.GD);
 }
 
 Screen TestBook::screen() const {

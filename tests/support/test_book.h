@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "flow/book.h"
 #include "host/headless_host.h"
 #include "platform/pc.h"
+#include "state/book.h"
 #include "support/run_book.h"
 
 namespace support {
@@ -17,7 +17,7 @@ struct TestBook {
   explicit TestBook(platform::Adapter adapter = platform::Adapter::vga,
                     const std::string& script = "");
 
-  // GD, M, BORDER and COLNUMB as the main loop sets them for this adapter's driver.
+  // GD and the layout as the graphics mode sets them for this adapter.
   void set_layout(platform::Adapter adapter);
   std::filesystem::path printer_file() const { return dir.path / "printer.prn"; }
   // The screen now, as a screenshot would hold it.
@@ -26,7 +26,7 @@ struct TestBook {
   TempDir dir;
   host::HeadlessHost host;
   platform::Pc pc;
-  flow::Book book;
+  state::Book book;
 };
 
 }  // namespace support

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/book.h"
+#include "state/book.h"
 #include "support/test_book.h"
 #include "ui/texts.h"
 

@@ -17,36 +17,39 @@ ticks() {
   sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
 }
 
-# at_rest DISPLAY KEYS...: starts a window on DISPLAY, types KEYS, then checks the rest.
-at_rest() {
-  display=$1
-  shift
-  mkdir -p "$work/$display"
-  (cd "$work/$display" && exec "$bin" --scale 1 --display "$display") 2>"$work/$display.stderr" &
-  book=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$book" 2>/dev/null | head -n 1)
-  [ -n "$window" ] || fail "$display: no window appeared: $(cat "$work/$display.stderr")"
-  for key in "$@"; do
+# start_at_rest DISPLAY: a window on DISPLAY in mouse mode, picture 1, a new picture, so the
+# editing loop waits in the mouse loop, with the pointer resting over the picture. Sets
+# $book_DISPLAY.
+start_at_rest() {
+  mkdir -p "$work/$1"
+  (cd "$work/$1" && exec "$bin" --scale 1 --display "$1") 2>"$work/$1.stderr" &
+  pid=$!
+  eval "book_$1=$pid"
+  book="$book $pid"
+  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+  [ -n "$window" ] || fail "$1: no window appeared: $(cat "$work/$1.stderr")"
+  for key in y 1 y; do
     xdotool key --window "$window" "$key"
     sleep 0.1
   done
-  # The pointer rests over the picture; then nothing happens at all.
   xdotool mousemove --window "$window" 100 100
-  sleep 1
-  kill -0 "$book" 2>/dev/null || fail "$display: the program ended: $(cat "$work/$display.stderr")"
-  woken=$(wakeups "$book") used=$(ticks "$book")
-  sleep 3
-  woken=$(( $(wakeups "$book") - woken )) used=$(( $(ticks "$book") - used ))
-  kill "$book" 2>/dev/null
-  wait "$book" 2>/dev/null
-  book=
-  # A few wake-ups are the X server's own business (a focus or expose event); a frame loop
-  # gives about 180.
+}
+
+start_at_rest vga
+start_at_rest cga
+sleep 1
+for display in vga cga; do
+  eval "pid=\$book_$display"
+  kill -0 "$pid" 2>/dev/null || fail "$display: the program ended: $(cat "$work/$display.stderr")"
+  eval "woken_$display=$(wakeups "$pid") used_$display=$(ticks "$pid")"
+done
+sleep 3
+for display in vga cga; do
+  eval "pid=\$book_$display woken=\$woken_$display used=\$used_$display"
+  woken=$(( $(wakeups "$pid") - woken )) used=$(( $(ticks "$pid") - used ))
+  # A few wake-ups are the X server's own business (a focus or expose event); a loop that
+  # polls once a frame gives about 180.
   [ "$woken" -le 20 ] || fail "$display: woke $woken times in 3 s of rest in the mouse loop"
   [ "$used" -le 5 ] || fail "$display: used $used CPU ticks in 3 s of rest in the mouse loop"
   echo "ok: $display at rest: $woken wake-ups, $used ticks"
-}
-
-# Mouse mode, picture 1, a new picture: the editing loop waits in the mouse loop.
-at_rest vga y 1 y
-at_rest cga y 1 y
+done

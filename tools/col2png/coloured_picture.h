@@ -5,14 +5,15 @@
 #include <string>
 
 #include "common/png_file.h"
+#include "formats/picture_files.h"
 
 namespace col2png {
 
 // A coloured-picture file is blocks of 7920 bytes of (colour, count) pairs covering the
 // picture area row after row; the layout follows from how many pixels they cover.
-inline constexpr size_t kBlockBytes = 7920;
-inline constexpr int kVgaSide = 396;
-inline constexpr int kCgaSide = 198;
+inline constexpr size_t kBlockBytes = formats::kColouredBlock;
+inline constexpr int kVgaSide = formats::kVgaPictureSide;
+inline constexpr int kCgaSide = formats::kCgaPictureSide;
 // The book's largest save: every pixel of the VGA's area a pair of its own, then the rest of
 // the last block. A longer file is no coloured picture.
 inline constexpr size_t kLargestFile =

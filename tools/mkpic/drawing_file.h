@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/picture_files.h"
 #include "mkpic/cells.h"
 
 namespace mkpic {
 
 // The program reads a drawing in whole records of 128 bytes into a buffer of 93 of them.
-inline constexpr int kRecordBytes = 128;
-inline constexpr int kMaxRecords = 93;
+inline constexpr int kRecordBytes = formats::kDrawingRecord;
+inline constexpr int kMaxRecords = formats::kDrawingMostRecords;
 inline constexpr uint8_t kLineColour = 3;
 
 struct Encoded {

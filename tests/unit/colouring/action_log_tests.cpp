@@ -27,10 +27,10 @@ struct Action {
 };
 
 // The VGA picture area with its frame, which is all a restore promises to bring back.
-std::vector<uint8_t> picture_area(const flow::Book& b) {
+std::vector<uint8_t> picture_area(const state::Book& b) {
   std::vector<uint8_t> area;
-  for (int y = 0; y <= b.st.BORDER + 1; ++y) {
-    for (int x = 0; x <= b.st.BORDER + 1; ++x)
+  for (int y = 0; y <= b.st.layout.BORDER + 1; ++y) {
+    for (int x = 0; x <= b.st.layout.BORDER + 1; ++x)
       area.push_back(static_cast<uint8_t>(b.gr.GETPIXEL(x, y)));
   }
   return area;
@@ -39,9 +39,9 @@ std::vector<uint8_t> picture_area(const flow::Book& b) {
 class ActionLog : public ::testing::Test {
  protected:
   // A picture started from the grid drawing, with a cursor image that leaves no trace.
-  flow::Book& start(const std::function<int(int, int)>& drawing = grid) {
+  state::Book& start(const std::function<int(int, int)>& drawing = grid) {
     book_ = std::make_unique<support::TestBook>(platform::Adapter::vga);
-    flow::Book& b = book_->book;
+    state::Book& b = book_->book;
     const auto bytes = drawing_file(drawing);
     const auto path = book_->dir.path / "fl1.pic";
     std::ofstream(path, std::ios::binary)
@@ -56,7 +56,7 @@ class ActionLog : public ::testing::Test {
   }
 
   // Made as the child makes them: from the keyboard cursor, recorded.
-  static void act(flow::Book& b, const Action& a) {
+  static void act(state::Book& b, const Action& a) {
     b.st.CURX = a.x;
     b.st.CURY = a.y;
     b.st.SELCOLOR = a.colour;
@@ -85,7 +85,7 @@ TEST_F(ActionLog, RestoreReplaysAllButTheLastTwoActions) {
   };
   for (const Case c : {Case{0, 0, 1}, Case{1, 0, 1}, Case{2, 0, 1}, Case{5, 3, 13}}) {
     SCOPED_TRACE(testing::Message() << c.made << " actions");
-    flow::Book& b = start();
+    state::Book& b = start();
     std::vector<std::vector<uint8_t>> after{picture_area(b)};
     for (size_t k = 0; k < c.made; ++k) {
       act(b, kActions[k]);
@@ -101,7 +101,7 @@ TEST_F(ActionLog, RestoreReplaysAllButTheLastTwoActions) {
 }
 
 TEST_F(ActionLog, EachRestoreTakesTwoMoreAwayAndLeavesTheLastReplayedSelection) {
-  flow::Book& b = start();
+  state::Book& b = start();
   std::vector<std::vector<uint8_t>> after{picture_area(b)};
   for (const Action& a : kActions) {
     act(b, a);
@@ -119,7 +119,7 @@ TEST_F(ActionLog, EachRestoreTakesTwoMoreAwayAndLeavesTheLastReplayedSelection) 
 }
 
 TEST_F(ActionLog, OddPointIsReplayedOnePixelLeftAndUp) {
-  flow::Book& b = start();
+  state::Book& b = start();
   // (103, 63) lies in a square; (102, 62) on the lines of cells 50 and 30.
   act(b, {103, 63, 4, 1});
   act(b, {200, 200, 5, 99});
@@ -133,7 +133,7 @@ TEST_F(ActionLog, OddPointIsReplayedOnePixelLeftAndUp) {
 }
 
 TEST_F(ActionLog, FullLogDropsFurtherActionsAndTheRestoreKeepsTheFirst1998) {
-  flow::Book& b = start([](int, int) { return 0; });
+  state::Book& b = start([](int, int) { return 0; });
   constexpr int kMade = 2003;
   const auto point = [](int k) {
     return std::pair<int16_t, int16_t>(static_cast<int16_t>(4 + 4 * (k % 98)),
@@ -154,7 +154,7 @@ TEST_F(ActionLog, FullLogDropsFurtherActionsAndTheRestoreKeepsTheFirst1998) {
 }
 
 TEST_F(ActionLog, ReplayGoesOnWhenTheBaseCannotBeOpened) {
-  flow::Book& b = start();
+  state::Book& b = start();
   act(b, {300, 300, 6, 99});
   act(b, {310, 300, 6, 99});
   act(b, {320, 300, 6, 99});
@@ -168,7 +168,7 @@ TEST_F(ActionLog, ReplayGoesOnWhenTheBaseCannotBeOpened) {
 }
 
 TEST_F(ActionLog, ContinuedPictureIsRestoredFromItsColouredFile) {
-  flow::Book& b = start();
+  state::Book& b = start();
   // A coloured picture whose first 10 pairs paint the top rows in colour 5.
   std::vector<uint8_t> block(7920, 0);
   for (size_t k = 0; k < 10; ++k) {

@@ -67,10 +67,10 @@ enum class Variant { keyboard, mouse, replay };
 //   an outline of colour 1 (120..160, 60..100) standing free in the background.
 class RegionFill : public ::testing::Test {
  protected:
-  flow::Book& open(Adapter adapter) {
+  state::Book& open(Adapter adapter) {
     book_ = std::make_unique<support::TestBook>(adapter);
     auto& gr = book_->book.gr;
-    const int border = book_->book.st.BORDER;
+    const int border = book_->book.st.layout.BORDER;
     gr.SETLINESTYLE(0, 0, 1);
     gr.SETCOLOR(3);
     gr.RECTANGLE(0, 0, border + 1, border + 1);
@@ -118,9 +118,9 @@ TEST_F(RegionFill, SolidFillPaintsWhatAFloodBoundedByTheStopColourReaches) {
   for (const Adapter adapter : kAdapters) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(adapter == Adapter::vga ? "vga: " : "cga: ") + c.what);
-      flow::Book& b = open(adapter);
-      flow::State& st = b.st;
-      const int stop = c.stop < 0 ? st.BORDER + 1 : c.stop;
+      state::Book& b = open(adapter);
+      state::State& st = b.st;
+      const int stop = c.stop < 0 ? st.layout.BORDER + 1 : c.stop;
       const int offset = c.variant == Variant::mouse ? 2 : 1;
       // The keyboard shows its cursor again afterwards: a one-pixel image of colour 1 here.
       b.gr.PUTPIXEL(300, 190, 1);
@@ -166,8 +166,8 @@ TEST_F(RegionFill, SolidFillPaintsWhatAFloodBoundedByTheStopColourReaches) {
 }
 
 TEST_F(RegionFill, KeyboardAndMouseFillsAreRecordedBeforeTheyPaintAndTheReplayIsNot) {
-  flow::Book& b = open(Adapter::vga);
-  flow::State& st = b.st;
+  state::Book& b = open(Adapter::vga);
+  state::State& st = b.st;
   st.SELCOLOR = 5;
   st.SELPATTERN = 7;
   st.SWDOT = 1;  // left over: a fill never records the pencil code
@@ -187,7 +187,7 @@ TEST_F(RegionFill, KeyboardAndMouseFillsAreRecordedBeforeTheyPaintAndTheReplayIs
 }
 
 TEST_F(RegionFill, PatternAboveElevenFillsWithTheStyleSetLast) {
-  const auto fill = [](flow::Book& b, uint8_t colour, uint8_t pattern, int16_t x, int16_t y) {
+  const auto fill = [](state::Book& b, uint8_t colour, uint8_t pattern, int16_t x, int16_t y) {
     b.st.SELCOLOR = colour;
     b.st.SELPATTERN = pattern;
     b.st.CURX = x;
@@ -197,7 +197,7 @@ TEST_F(RegionFill, PatternAboveElevenFillsWithTheStyleSetLast) {
   fill(open(Adapter::cga), 1, 2, 15, 15);
   const support::Screen first = book_->screen();
 
-  flow::Book& b = open(Adapter::cga);
+  state::Book& b = open(Adapter::cga);
   fill(b, 1, 2, 95, 20);
   fill(b, 3, 12, 15, 15);
   const support::Screen second = book_->screen();
@@ -214,7 +214,7 @@ TEST_F(RegionFill, ScanThatFindsNoOtherColourStopsAtTheLastColumnAndFillsNothing
   for (const Case c : {Case{"empty row, no frame", 5}, Case{"point on the last column", -1}}) {
     SCOPED_TRACE(c.what);
     book_ = std::make_unique<support::TestBook>(Adapter::vga);
-    flow::Book& b = book_->book;
+    state::Book& b = book_->book;
     const int last = b.gr.GETMAXX();
     // Left of the last column: a flood bounded by the point's own colour would paint it.
     if (c.x < 0) b.gr.PUTPIXEL(last - 1, 5, 4);
@@ -241,7 +241,7 @@ TEST_F(RegionFill, PencilDotIsTheSquareLeftAndAboveItsPointClippedAtTheEdge) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     book_ = std::make_unique<support::TestBook>(Adapter::cga);
-    flow::Book& b = book_->book;
+    state::Book& b = book_->book;
     support::Screen want = book_->screen();
     b.st.SELCOLOR = 2;
     colouring::pencil_dot(b, static_cast<int16_t>(c.x), static_cast<int16_t>(c.y), false);
@@ -252,8 +252,8 @@ TEST_F(RegionFill, PencilDotIsTheSquareLeftAndAboveItsPointClippedAtTheEdge) {
 }
 
 TEST_F(RegionFill, RecordedDotLogsThePencilCodeAndLeavesTheFlagDown) {
-  flow::Book& b = open(Adapter::vga);
-  flow::State& st = b.st;
+  state::Book& b = open(Adapter::vga);
+  state::State& st = b.st;
   st.SELCOLOR = 9;
   st.SELPATTERN = 4;
   st.CURX = 201;

@@ -43,7 +43,7 @@ struct Drawn {
 
 Drawn draw(int number, Adapter adapter) {
   support::TestBook t(adapter);
-  flow::State& st = t.book.st;
+  state::State& st = t.book.st;
   st.FLNAMEPIC = bundled(number).string();
   st.COLORF = 0;  // so only the drawing can give the frame a colour
   files::PICTURE(t.book);

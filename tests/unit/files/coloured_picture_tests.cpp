@@ -49,11 +49,11 @@ class ColouredPicture : public ::testing::Test {
  protected:
   ~ColouredPicture() override { fs::current_path(home_); }
 
-  flow::Book& open(Adapter adapter) {
+  state::Book& open(Adapter adapter) {
     book_.reset();
     book_ = std::make_unique<support::TestBook>(adapter);
     fs::current_path(book_->dir.path);
-    flow::Book& b = book_->book;
+    state::Book& b = book_->book;
     b.st.FLNM = "1";
     b.st.FLNAMECOL = "fl1.col";
     return b;
@@ -62,23 +62,23 @@ class ColouredPicture : public ::testing::Test {
   // Paints the picture area in row order: pixel i (from 0) gets colour_of(i).
   template <typename ColourOf>
   void paint(ColourOf colour_of) {
-    flow::Book& b = book_->book;
-    const int border = b.st.BORDER;
+    state::Book& b = book_->book;
+    const int border = b.st.layout.BORDER;
     for (int i = 0; i < border * border; ++i)
       b.gr.PUTPIXEL(1 + i % border, 1 + i / border, colour_of(i));
   }
 
   std::vector<uint8_t> area() const {
-    const flow::Book& b = book_->book;
+    const state::Book& b = book_->book;
     std::vector<uint8_t> pixels;
-    for (int y = 1; y <= b.st.BORDER; ++y) {
-      for (int x = 1; x <= b.st.BORDER; ++x)
+    for (int y = 1; y <= b.st.layout.BORDER; ++y) {
+      for (int x = 1; x <= b.st.layout.BORDER; ++x)
         pixels.push_back(static_cast<uint8_t>(b.gr.GETPIXEL(x, y)));
     }
     return pixels;
   }
 
-  int exit_code_of(void (*procedure)(flow::Book&)) {
+  int exit_code_of(void (*procedure)(state::Book&)) {
     try {
       procedure(book_->book);
     } catch (const platform::Exit& exit) {
@@ -99,7 +99,7 @@ TEST_F(ColouredPicture, OneColourAreaSavesAsRunsOf255AndTheRest) {
   };
   for (const Case c : {Case{Adapter::vga, 614, 246}, Case{Adapter::cga, 153, 189}}) {
     SCOPED_TRACE(c.adapter == Adapter::vga ? "vga" : "cga");
-    flow::Book& b = open(c.adapter);
+    state::Book& b = open(c.adapter);
     paint([](int) { return 3; });
     files::WRITECOLPIC(b);
     std::vector<std::pair<uint8_t, uint8_t>> pairs(c.full_runs, {3, 255});
@@ -126,7 +126,7 @@ TEST_F(ColouredPicture, PairsFillWholeBlocksAndTheLastBlockIsAlwaysWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pairs);
-    flow::Book& b = open(Adapter::vga);
+    state::Book& b = open(Adapter::vga);
     paint([&](int i) { return i < c.changes ? 1 + i % 2 : 3; });
     files::WRITECOLPIC(b);
     const auto bytes = read_bytes("fl1.col");
@@ -150,13 +150,13 @@ TEST_F(ColouredPicture, PairsFillWholeBlocksAndTheLastBlockIsAlwaysWritten) {
 TEST_F(ColouredPicture, SavedAndLoadedPictureIsPixelExactWithItsFrame) {
   for (const Adapter adapter : kAdapters) {
     SCOPED_TRACE(adapter == Adapter::vga ? "vga" : "cga");
-    flow::Book& b = open(adapter);
+    state::Book& b = open(adapter);
     const int colours = b.gr.GETMAXCOLOR() + 1;
     // Runs of 1 to 600 pixels in changing colours: pairs split at 255, runs across rows,
     // rows ending exactly at BORDER, and the bottom-right pixel in a colour of its own.
     std::vector<uint8_t> want;
     uint32_t seed = 12345;
-    const int total = b.st.BORDER * b.st.BORDER;
+    const int total = b.st.layout.BORDER * b.st.layout.BORDER;
     while (static_cast<int>(want.size()) < total) {
       seed = seed * 1103515245u + 12345u;
       const int run = 1 + static_cast<int>((seed >> 8) % 600);
@@ -173,7 +173,7 @@ TEST_F(ColouredPicture, SavedAndLoadedPictureIsPixelExactWithItsFrame) {
     files::VESPRINTURE(b);
     EXPECT_FALSE(b.st.ERR);
     EXPECT_TRUE(area() == want);
-    const int edge = b.st.BORDER + 1;
+    const int edge = b.st.layout.BORDER + 1;
     for (const auto& [x, y] : {std::pair{0, 0}, {edge, 0}, {0, edge}, {edge, edge}, {edge, 100}}) {
       EXPECT_EQ(b.gr.GETPIXEL(x, y), 2) << x << "," << y;
     }
@@ -210,7 +210,7 @@ TEST_F(ColouredPicture, DamagedFilesDrawOnlyInsideThePictureColumnsAndTheScreen)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    flow::Book& b = open(Adapter::vga);
+    state::Book& b = open(Adapter::vga);
     write_bytes("fl1.col", c.bytes);
     b.st.COLORF = 3;
     files::VESPRINTURE(b);
@@ -220,7 +220,8 @@ TEST_F(ColouredPicture, DamagedFilesDrawOnlyInsideThePictureColumnsAndTheScreen)
     }
     // Nothing right of the frame: every piece stays within the picture's columns.
     for (int y = 0; y <= b.gr.GETMAXY(); ++y) {
-      for (int x = b.st.BORDER + 2; x <= b.gr.GETMAXX(); ++x) ASSERT_EQ(b.gr.GETPIXEL(x, y), 0);
+      for (int x = b.st.layout.BORDER + 2; x <= b.gr.GETMAXX(); ++x)
+        ASSERT_EQ(b.gr.GETPIXEL(x, y), 0);
     }
   }
 }
@@ -234,7 +235,7 @@ TEST_F(ColouredPicture, FileThatCannotBeOpenedIsReportedAndDrawsNothing) {
   for (const Case c :
        {Case{"missing", false, 2}, Case{"a directory, which counts as none", true, 2}}) {
     SCOPED_TRACE(c.what);
-    flow::Book& b = open(Adapter::vga);
+    state::Book& b = open(Adapter::vga);
     if (c.directory) fs::create_directory("fl1.col");
     files::VESPRINTURE(b);
     EXPECT_TRUE(b.st.ERR);
@@ -278,7 +279,7 @@ TEST_F(ColouredPicture, DestinationThatCannotBeReplacedEndsWithCode1AndChangesNo
 }
 
 TEST_F(ColouredPicture, SavingReplacesTheEarlierFileAndKeepsItsMode) {
-  flow::Book& b = open(Adapter::cga);
+  state::Book& b = open(Adapter::cga);
   write_bytes("fl1.col", std::vector<uint8_t>(3 * kBlock, 7));
   fs::permissions("fl1.col", fs::perms::owner_read | fs::perms::owner_write);
   paint([](int) { return 2; });

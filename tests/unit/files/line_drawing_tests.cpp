@@ -29,11 +29,10 @@ class LineDrawing : public ::testing::Test {
   // Draws `bytes` as fl1.pic on a cleared screen of the adapter and returns the book.
   support::TestBook& draw(const std::vector<uint8_t>& bytes, Adapter adapter = Adapter::vga) {
     book_ = std::make_unique<support::TestBook>(adapter);
-    flow::State& st = book_->book.st;
+    state::State& st = book_->book.st;
     const bool vga = adapter == Adapter::vga;
     st.GD = vga ? platform::kVgaDriver : platform::kCgaDriver;
-    st.BORDER = vga ? 396 : 198;
-    st.M = vga ? 2 : 1;
+    st.layout = state::layout_for(st.GD);
     const auto path = dir_.path / "fl1.pic";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
@@ -155,9 +154,9 @@ TEST_F(LineDrawing, DamagedFilesStayInsideTheBufferAndTheScreen) {
 
 TEST_F(LineDrawing, MissingFileIsReportedAndDrawsNothing) {
   support::TestBook book(Adapter::vga);
-  flow::State& st = book.book.st;
+  state::State& st = book.book.st;
   st.GD = platform::kVgaDriver;
-  st.BORDER = 396;
+  st.layout = state::kVgaLayout;
   st.CL = 15;
   st.COLORF = 5;
   st.FLNAMEPIC = (dir_.path / "fl9.pic").string();

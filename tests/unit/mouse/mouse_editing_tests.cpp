@@ -75,15 +75,15 @@ std::vector<Point> strip_faults(const support::Screen& before, const support::Sc
 // mouse branch leaves them when it is entered. `script` feeds the polls.
 class MouseEditing : public ::testing::Test {
  protected:
-  flow::Book& open(const Layout& l, const std::string& script = "") {
+  state::Book& open(const Layout& l, const std::string& script = "") {
     tb_ = std::make_unique<support::TestBook>(l.adapter, script);
-    flow::Book& b = tb_->book;
+    state::Book& b = tb_->book;
     b.gr.SETLINESTYLE(0, 0, 1);
     b.gr.SETCOLOR(3);
-    b.gr.RECTANGLE(0, 0, b.st.BORDER + 1, b.st.BORDER + 1);
+    b.gr.RECTANGLE(0, 0, b.st.layout.BORDER + 1, b.st.layout.BORDER + 1);
     b.st.MOUSE = 'y';
     ui::menu_setup(b);
-    mouse::MOUISETEVENTHANDLER(b, flow::EV_MOU_ALL, mouse::ASMHAND);
+    mouse::MOUISETEVENTHANDLER(b, state::EV_MOU_ALL, mouse::ASMHAND);
     mouse::MOUSHOWMOUSE(b);
     b.st.MOUEVENT = 0;
     return b;
@@ -119,18 +119,19 @@ TEST_F(MouseEditing, PressOnASwatchSelectsItsColourAndRedrawsThePatterns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.l.name << " " << Point({c.x, c.y}));
-    flow::Book& b = open(c.l);
+    state::Book& b = open(c.l);
     const auto before = screen();
     click(c.x, c.y);
     EXPECT_EQ(b.st.SELCOLOR, c.colour);
     EXPECT_EQ((Point{b.st.BARXC, b.st.BARYC}), c.marker);
     const auto s = screen();
     EXPECT_EQ(strip_faults(before, s, c.l.colour_strip_x1, c.l.colour_strip_x2, c.l.strip_bottom,
-                           c.marker, 2 * b.st.M + 1, b.st.COLNUMB, c.l.stylbord),
+                           c.marker, 2 * b.st.layout.M + 1, b.st.layout.COLNUMB, c.l.stylbord),
               std::vector<Point>{});
     // The strip took the start-up marker away.
-    EXPECT_EQ(markers(s, c.l.colour_strip_x1, c.l.colour_strip_x2, c.l.strip_bottom, b.st.COLNUMB),
-              std::vector<Point>{c.marker});
+    EXPECT_EQ(
+        markers(s, c.l.colour_strip_x1, c.l.colour_strip_x2, c.l.strip_bottom, b.st.layout.COLNUMB),
+        std::vector<Point>{c.marker});
     EXPECT_EQ(s.at(c.l.stylbord + 1, 2), c.colour) << "the solid bar in the new colour";
     EXPECT_EQ(b.st.ISAVE, 1);
     EXPECT_TRUE(tb_->pc.mouse.pointer_visible());
@@ -153,16 +154,16 @@ TEST_F(MouseEditing, PressInThePatternColumnSelectsThePatternOfItsRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.l.name << " " << Point({c.x, c.y}));
-    flow::Book& b = open(c.l);
+    state::Book& b = open(c.l);
     const auto before = screen();
     click(c.x, c.y);
     EXPECT_EQ(b.st.SELPATTERN, c.pattern);
     EXPECT_EQ((Point{b.st.BARXS, b.st.BARYS}), c.marker);
     EXPECT_EQ(strip_faults(before, screen(), c.l.pattern_strip_x1, c.l.pattern_strip_x2,
-                           c.l.strip_bottom, c.marker, 2 * b.st.M + 1, b.st.COLNUMB),
+                           c.l.strip_bottom, c.marker, 2 * b.st.layout.M + 1, b.st.layout.COLNUMB),
               std::vector<Point>{});
     EXPECT_EQ(markers(screen(), c.l.pattern_strip_x1, c.l.pattern_strip_x2, c.l.strip_bottom,
-                      b.st.COLNUMB),
+                      b.st.layout.COLNUMB),
               std::vector<Point>{c.marker});
     EXPECT_EQ(b.st.SELCOLOR, 1);
   }
@@ -187,8 +188,8 @@ TEST_F(MouseEditing, PressesOnNoSwatchNoBarAndNoPictureChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.l.name << " " << c.what);
-    flow::Book& b = open(c.l);
-    const flow::State before = b.st;
+    state::Book& b = open(c.l);
+    const state::State before = b.st;
     const auto screen_before = screen();
     click(c.x, c.y);
     EXPECT_EQ(screen().pixels, screen_before.pixels);
@@ -202,7 +203,7 @@ TEST_F(MouseEditing, PressesOnNoSwatchNoBarAndNoPictureChangeNothing) {
 }
 
 TEST_F(MouseEditing, PressOnALitPixelOfTheCgaKeyHintsChangesNothing) {
-  flow::Book& b = open(kCga);
+  state::Book& b = open(kCga);
   const auto s = screen();
   Point lit{-1, -1};
   for (int y = 170; y <= 190 && lit.x < 0; ++y) {
@@ -234,7 +235,7 @@ TEST_F(MouseEditing, TheRowBelowThePointerDecidesWhereThePictureIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.l.name << " " << Point({c.x, c.y}));
-    flow::Book& b = open(c.l);
+    state::Book& b = open(c.l);
     b.st.SELCOLOR = 2;
     click(c.x, c.y);
     if (!c.fills) {
@@ -249,7 +250,7 @@ TEST_F(MouseEditing, TheRowBelowThePointerDecidesWhereThePictureIs) {
 }
 
 TEST_F(MouseEditing, ColumnTestsLookAtThePointWhereTheFillsScanStopped) {
-  flow::Book& b = open(kVga);
+  state::Book& b = open(kVga);
   // A line from the picture across the frame into the first swatch: the scan from its
   // left end stops on the swatch, and that press then also takes the swatch's colour.
   b.gr.SETCOLOR(5);
@@ -277,7 +278,7 @@ TEST_F(MouseEditing, RightButtonSetsARecordedDotOnlyOnThePicture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.l.name << " " << Point({c.x, c.y}));
-    flow::Book& b = open(c.l);
+    state::Book& b = open(c.l);
     b.st.SELCOLOR = 2;
     const auto before = screen();
     click(c.x, c.y, MouseDriver::kRightPress);
@@ -304,7 +305,7 @@ TEST_F(MouseEditing, RightButtonSetsARecordedDotOnlyOnThePicture) {
 }
 
 TEST_F(MouseEditing, BothButtonsHeldFillFirstThenDot) {
-  flow::Book& b = open(kVga);
+  state::Book& b = open(kVga);
   auto& driver = tb_->pc.mouse;
   driver.report(MouseDriver::kMove, 60, 60);
   driver.report(MouseDriver::kLeftPress, 60, 60);
@@ -320,13 +321,13 @@ TEST_F(MouseEditing, BothButtonsHeldFillFirstThenDot) {
 class MouseLoop : public MouseEditing {
  protected:
   flow::Pass edit(const Layout& l, const std::string& script) {
-    flow::Book& b = open(l, script);
-    b.st.FIELD = flow::kFocusMouse;
+    state::Book& b = open(l, script);
+    b.st.FIELD = state::kFocusMouse;
     b.st.ANSWER = ' ';
     return flow::run_editing_loop(b);
   }
   std::vector<Point> logged_points() const {
-    const flow::State& st = tb_->book.st;
+    const state::State& st = tb_->book.st;
     std::vector<Point> points;
     for (int i = 1; i < st.ISAVE; i += 4) points.push_back({st.VARE1[i], st.VARE1[i + 1]});
     return points;
@@ -376,7 +377,7 @@ TEST_F(MouseLoop, KeysAreServedBeforeAnyButtonIsPressed) {
   // No mouse event at all: the keys still act, and F10 ends the picture.
   EXPECT_EQ(edit(kVga, "key F9\nkey Right\nkey F10\n"), flow::Pass::goes_on);
   EXPECT_TRUE(std::filesystem::exists(tb_->printer_file()));
-  EXPECT_EQ(tb_->book.st.FIELD, flow::kFocusMouse);
+  EXPECT_EQ(tb_->book.st.FIELD, state::kFocusMouse);
 }
 
 TEST_F(MouseLoop, ButtonHeldAcrossAKeyIsIgnoredUntilPressedAgain) {

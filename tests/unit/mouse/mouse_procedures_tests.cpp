@@ -14,11 +14,11 @@ using platform::MouseDriver;
 // A book with the call-back installed for every event, as the mouse branch installs it.
 struct Mouse {
   explicit Mouse(Adapter adapter) : tb(adapter) {
-    mouse::MOUISETEVENTHANDLER(tb.book, flow::EV_MOU_ALL, mouse::ASMHAND);
+    mouse::MOUISETEVENTHANDLER(tb.book, state::EV_MOU_ALL, mouse::ASMHAND);
     tb.book.st.MOUEVENT = 0;
   }
   void report(uint16_t condition, int x, int y) { tb.pc.mouse.report(condition, x, y); }
-  const flow::State& st() const { return tb.book.st; }
+  const state::State& st() const { return tb.book.st; }
   support::TestBook tb;
 };
 
@@ -82,25 +82,25 @@ TEST(MouseCallback, EventArrivingWhileOneIsRecordedIsDroppedWhole) {
   m.report(MouseDriver::kLeftPress, 10, 20);
   m.tb.book.st.HANDBUSY = 1;
   m.report(MouseDriver::kRightPress | MouseDriver::kMove, 30, 40);
-  EXPECT_EQ(m.st().MOUEVENT, flow::EV_LEFT_PRESS);
+  EXPECT_EQ(m.st().MOUEVENT, state::EV_LEFT_PRESS);
   EXPECT_EQ(m.st().MOUX, 10);
   EXPECT_EQ(m.st().MOUY, 20);
   EXPECT_EQ(m.st().HANDBUSY, 1);
   // Once the running call-back is done, events are recorded again and the flag is clear.
   m.tb.book.st.HANDBUSY = 0;
   m.report(MouseDriver::kMove, 30, 40);
-  EXPECT_EQ(m.st().MOUEVENT, flow::EV_LEFT_PRESS | flow::EV_MOU_MOVE);
+  EXPECT_EQ(m.st().MOUEVENT, state::EV_LEFT_PRESS | state::EV_MOU_MOVE);
   EXPECT_EQ(m.st().HANDBUSY, 0);
 }
 
 TEST(MouseCallback, OnlyEventsMeetingTheMaskReachTheCallBack) {
   Mouse m(Adapter::vga);
-  mouse::MOUISETEVENTHANDLER(m.tb.book, flow::EV_LEFT_PRESS, mouse::ASMHAND);
+  mouse::MOUISETEVENTHANDLER(m.tb.book, state::EV_LEFT_PRESS, mouse::ASMHAND);
   m.report(MouseDriver::kMove, 10, 20);
   m.report(MouseDriver::kRightPress, 10, 20);
   EXPECT_EQ(m.st().MOUEVENT, 0);
   m.report(MouseDriver::kLeftPress, 11, 21);
-  EXPECT_EQ(m.st().MOUEVENT, flow::EV_LEFT_PRESS);
+  EXPECT_EQ(m.st().MOUEVENT, state::EV_LEFT_PRESS);
   EXPECT_EQ(m.st().MOUX, 11);
 }
 
@@ -134,16 +134,16 @@ TEST(MouseDriver, PointerFollowsTheShowHideCounter) {
 
 TEST(MouseDriver, InstallingTwiceKeepsOneCallBackAndTheEndRemovesIt) {
   Mouse m(Adapter::vga);
-  mouse::MOUISETEVENTHANDLER(m.tb.book, flow::EV_MOU_ALL, mouse::ASMHAND);
+  mouse::MOUISETEVENTHANDLER(m.tb.book, state::EV_MOU_ALL, mouse::ASMHAND);
   m.report(MouseDriver::kLeftPress, 5, 6);
-  EXPECT_EQ(m.st().MOUEVENT, flow::EV_LEFT_PRESS);
+  EXPECT_EQ(m.st().MOUEVENT, state::EV_LEFT_PRESS);
 
   mouse::MOUSEEND(m.tb.book);
   EXPECT_FALSE(m.tb.pc.mouse.handler_installed());
   EXPECT_FALSE(m.tb.pc.mouse.pointer_visible());
   // The event state keeps its last values, and no later event reaches it.
   m.report(MouseDriver::kRightPress | MouseDriver::kMove, 50, 60);
-  EXPECT_EQ(m.st().MOUEVENT, flow::EV_LEFT_PRESS);
+  EXPECT_EQ(m.st().MOUEVENT, state::EV_LEFT_PRESS);
   EXPECT_EQ(m.st().MOUX, 5);
 }
 

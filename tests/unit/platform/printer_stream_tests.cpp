@@ -120,18 +120,13 @@ TEST(PrinterStream, NextDumpTriesTheDestinationAgain) {
   EXPECT_EQ(read_file(file), (Bytes{4, 5}));
 }
 
-TEST(PrinterStream, CommandThatStopsReadingLeavesNoSigpipeBehind) {
+TEST(PrinterStream, CommandThatStopsReadingIsAFailedWrite) {
   PrinterStream lst("|exec 0<&-");
   const Bytes group(64 * 1024, 0);
   for (int i = 0; i < 32 && !lst.failed(); ++i) lst.write(group);
-  ASSERT_TRUE(lst.failed());
+  EXPECT_TRUE(lst.failed());
   lst.end_dump();
-  // This process is still here; and SIGPIPE is neither held back nor waiting.
-  sigset_t mask, pending;
-  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  sigpending(&pending);
-  EXPECT_EQ(sigismember(&mask, SIGPIPE), 0);
-  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+  EXPECT_FALSE(lst.failed());
 }
 
 }  // namespace

@@ -48,10 +48,11 @@ struct Framed {
   explicit Framed(Adapter adapter) : tb(adapter) {
     auto& gr = tb.book.gr;
     gr.SETCOLOR(3);
-    gr.RECTANGLE(0, 0, tb.book.st.BORDER + 1, tb.book.st.BORDER + 1);
+    gr.RECTANGLE(0, 0, tb.book.st.layout.BORDER + 1, tb.book.st.layout.BORDER + 1);
   }
   Bytes print() {
-    print::GRAPHPRT(tb.book, static_cast<int16_t>(tb.book.st.BORDER + 2), tb.book.st.BORDER);
+    print::GRAPHPRT(tb.book, static_cast<int16_t>(tb.book.st.layout.BORDER + 2),
+                    tb.book.st.layout.BORDER);
     return read_file(tb.printer_file());
   }
   support::TestBook tb;

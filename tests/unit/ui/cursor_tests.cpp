@@ -14,7 +14,7 @@ namespace {
 
 using namespace ui_checks;
 namespace keys = platform::keys;
-using flow::Key;
+using state::Key;
 
 // A blank screen with the cursor image made and the cursor at `at`, shown or not; `plain`
 // is the screen without it.
@@ -38,7 +38,7 @@ TEST(Cursor, TheImageIsMadeFromACrossNearTheLowerRightCorner) {
     SCOPED_TRACE(l.name);
     support::TestBook tb(l.adapter);
     ui::CRTCURSOR(tb.book);
-    const flow::State& st = tb.book.st;
+    const state::State& st = tb.book.st;
     const support::Screen s = tb.screen();
     const Point place = l.adapter == Adapter::vga ? Point{629, 474} : Point{309, 194};
     EXPECT_EQ(Point(st.CURX, st.CURY), place);
@@ -91,7 +91,7 @@ TEST(Cursor, AMoveStopsShortOfTheLimitsAndShowsOneCursor) {
     SCOPED_TRACE(::testing::Message() << c.l.name << " speed " << c.speed << " from " << c.from
                                       << " key " << int{c.key});
     auto [tb, plain] = picture(c.l, c.from, false);
-    flow::Book& b = tb->book;
+    state::Book& b = tb->book;
     b.st.SPEED_SW = static_cast<int16_t>(c.speed);
     b.st.ANSWER = c.key;
     ui::MOVEPOINT(b);
@@ -104,7 +104,7 @@ TEST(Cursor, AMoveStopsShortOfTheLimitsAndShowsOneCursor) {
 
 TEST(Cursor, F3TogglesTheStepFromTheNextKeyOn) {
   auto [tb, plain] = picture(kVga, {50, 50}, false);
-  flow::Book& b = tb->book;
+  state::Book& b = tb->book;
   const struct {
     Key key;
     int x;
@@ -147,7 +147,7 @@ TEST(Cursor, EveryReadLeavesOneCursorOrNoneForTheKeysThatHideIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto [tb, plain] = picture(kVga, {50, 50}, true);
-    flow::Book& b = tb->book;
+    state::Book& b = tb->book;
     bool shown = true;
     for (const Key key : c.reads) {
       b.st.ANSWER = key;
@@ -163,8 +163,8 @@ TEST(Cursor, ThePictureFocusComesBackToWhereItWasLeft) {
   for (const Layout& l : kLayouts) {
     SCOPED_TRACE(l.name);
     support::TestBook tb(l.adapter);
-    flow::Book& b = tb.book;
-    flow::State& st = b.st;
+    state::Book& b = tb.book;
+    state::State& st = b.st;
     ui::menu_setup(b);
     ui::MOVEARROW(b);
     const support::Screen plain = tb.screen();
@@ -184,7 +184,7 @@ TEST(Cursor, ThePictureFocusComesBackToWhereItWasLeft) {
     ui::picture_focus_exit(b);
     s = tb.screen();
     EXPECT_EQ(Point(st.LASTX, st.LASTY), Point(3, 3));
-    EXPECT_EQ(st.FIELD, flow::kFocusPatterns);
+    EXPECT_EQ(st.FIELD, state::kFocusPatterns);
     EXPECT_TRUE(cursors(s, plain, l).empty());
     EXPECT_EQ(arrows_in_column(s, l, l.pattern_arrow_x), only({l.pattern_arrow_x, l.start_y}));
 

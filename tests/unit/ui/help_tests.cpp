@@ -41,22 +41,22 @@ TEST(Help, TheKeyHintsStandBelowThePatternMenuInTheCurrentColour) {
   const int colour = 2;
   const struct {
     const Layout& l;
-    flow::Key field;
+    state::Key field;
     std::vector<Text> hints;
   } cases[] = {
       {kVga,
-       flow::kFocusColours,
+       state::kFocusColours,
        {text(526, 342, colour, texts::kHintHelpVga), text(526, 360, colour, texts::kHintExitVga),
         text(526, 380, colour, texts::kHintFocusVga)}},
       {kVga,
-       flow::kFocusMouse,
+       state::kFocusMouse,
        {text(526, 342, colour, texts::kHintHelpVga), text(526, 360, colour, texts::kHintExitVga)}},
       {kCga,
-       flow::kFocusColours,
+       state::kFocusColours,
        {text(230, 170, colour, texts::kHintHelpCga), text(230, 180, colour, texts::kHintExitCga),
         text(230, 190, colour, texts::kHintFocusCga)}},
       {kCga,
-       flow::kFocusMouse,
+       state::kFocusMouse,
        {text(230, 170, colour, texts::kHintHelpCga), text(230, 180, colour, texts::kHintExitCga)}},
   };
   for (const auto& c : cases) {
@@ -82,7 +82,7 @@ TEST(Help, TheKeyHintsStandBelowThePatternMenuInTheCurrentColour) {
 }
 
 // Some pixels of every colour over the whole screen, so that a restore that misses one shows.
-void scatter(flow::Book& b) {
+void scatter(state::Book& b) {
   auto& gr = b.gr;
   for (int y = 0; y <= gr.GETMAXY(); ++y) {
     for (int x = 0; x <= gr.GETMAXX(); ++x) {
@@ -94,14 +94,14 @@ void scatter(flow::Book& b) {
 TEST(Help, TheWindowShowsItsVariantUntilAKeyAndGivesTheScreenBack) {
   const struct {
     const Layout& l;
-    flow::Key field;
+    state::Key field;
     std::span<const std::string_view> lines;
   } cases[] = {
-      {kVga, flow::kFocusColours, texts::kKeyboardHelp},
-      {kVga, flow::kFocusPicture, texts::kKeyboardHelp},
-      {kVga, flow::kFocusMouse, texts::kMouseHelp},
-      {kCga, flow::kFocusPatterns, texts::kKeyboardHelp},
-      {kCga, flow::kFocusMouse, texts::kMouseHelp},
+      {kVga, state::kFocusColours, texts::kKeyboardHelp},
+      {kVga, state::kFocusPicture, texts::kKeyboardHelp},
+      {kVga, state::kFocusMouse, texts::kMouseHelp},
+      {kCga, state::kFocusPatterns, texts::kKeyboardHelp},
+      {kCga, state::kFocusMouse, texts::kMouseHelp},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.l.name << " focus " << c.field);
@@ -109,7 +109,7 @@ TEST(Help, TheWindowShowsItsVariantUntilAKeyAndGivesTheScreenBack) {
     const auto shown = shots.path / "help.png";
     // A special key closes the window: its code is left for the next read.
     support::TestBook tb(c.l.adapter, "screenshot " + shown.string() + "\nkey Down\n");
-    flow::Book& b = tb.book;
+    state::Book& b = tb.book;
     b.st.FIELD = c.field;
     b.st.SELPATTERN = 4;
     b.st.SELCOLOR = 2;

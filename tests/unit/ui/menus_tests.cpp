@@ -12,7 +12,7 @@ namespace {
 
 using namespace ui_checks;
 namespace keys = platform::keys;
-using flow::Key;
+using state::Key;
 
 // A fresh screen with the menus set up; the arrow is not drawn yet.
 std::unique_ptr<support::TestBook> menus(const Layout& l, Key mouse = 'n') {
@@ -22,12 +22,12 @@ std::unique_ptr<support::TestBook> menus(const Layout& l, Key mouse = 'n') {
   return tb;
 }
 
-void first_colour_pass(flow::Book& b) {
-  b.st.BARNUMB = static_cast<int16_t>(b.st.COLNUMB - 1);
+void first_colour_pass(state::Book& b) {
+  b.st.BARNUMB = static_cast<int16_t>(b.st.layout.COLNUMB - 1);
   ui::MOVEARROW(b);
 }
 
-void press(flow::Book& b, const std::vector<Key>& answers) {
+void press(state::Book& b, const std::vector<Key>& answers) {
   for (const Key key : answers) {
     b.st.ANSWER = key;
     ui::SELECTSTYLE(b);
@@ -53,7 +53,7 @@ TEST(Menus, SetUpDrawsBothMenusAndMarkersButNoArrow) {
   for (const Layout& l : kLayouts) {
     SCOPED_TRACE(l.name);
     auto tb = std::make_unique<support::TestBook>(l.adapter);
-    flow::State& st = tb->book.st;
+    state::State& st = tb->book.st;
     // What the previous picture left behind: none of it may carry over.
     st.SELCOLOR = 2;
     st.SELPATTERN = 7;
@@ -102,11 +102,11 @@ TEST(Menus, TheMouseAnswerChoosesTheFirstFocus) {
   const struct {
     Key mouse;
     Key field;
-  } cases[] = {{'y', flow::kFocusMouse},
-               {'Y', flow::kFocusMouse},
-               {'n', flow::kFocusColours},
-               {' ', flow::kFocusColours},
-               {0x00, flow::kFocusColours}};
+  } cases[] = {{'y', state::kFocusMouse},
+               {'Y', state::kFocusMouse},
+               {'n', state::kFocusColours},
+               {' ', state::kFocusColours},
+               {0x00, state::kFocusColours}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mouse);
     auto tb = menus(kVga, c.mouse);
@@ -140,7 +140,7 @@ TEST(Menus, TheArrowMovesOneRowAtATimeWithinItsMenu) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(l.name) + ": " + c.name);
       auto tb = menus(l);
-      flow::Book& b = tb->book;
+      state::Book& b = tb->book;
       first_colour_pass(b);
       if (c.pattern_menu) {
         ui::arrow_to_pattern_menu(b);
@@ -181,8 +181,8 @@ TEST(Menus, ASelectionTakesTheArrowRowAndLeavesOneMarker) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(l.name) + ": " + c.name);
       auto tb = menus(l);
-      flow::Book& b = tb->book;
-      const flow::State& st = b.st;
+      state::Book& b = tb->book;
+      const state::State& st = b.st;
       first_colour_pass(b);
       if (c.pattern_menu) {
         ui::arrow_to_pattern_menu(b);
@@ -224,13 +224,13 @@ TEST(Menus, ChangingMenusPutsTheArrowOnTheFirstRowOfTheOther) {
   for (const Layout& l : kLayouts) {
     SCOPED_TRACE(l.name);
     auto tb = menus(l);
-    flow::Book& b = tb->book;
+    state::Book& b = tb->book;
     first_colour_pass(b);
     press(b, {keys::kDown, keys::kDown});
     const support::Screen before = tb->screen();
     ui::arrow_to_pattern_menu(b);
     support::Screen s = tb->screen();
-    EXPECT_EQ(b.st.FIELD, flow::kFocusPatterns);
+    EXPECT_EQ(b.st.FIELD, state::kFocusPatterns);
     EXPECT_EQ(Point(b.st.CURX, b.st.CURY), Point(l.pattern_arrow_x, l.start_y));
     EXPECT_TRUE(arrows_in_column(s, l, l.colour_arrow_x).empty());
     EXPECT_EQ(arrows_in_column(s, l, l.pattern_arrow_x), only({l.pattern_arrow_x, l.start_y}));
@@ -240,7 +240,7 @@ TEST(Menus, ChangingMenusPutsTheArrowOnTheFirstRowOfTheOther) {
     press(b, {keys::kDown});
     ui::arrow_to_colour_menu(b);
     s = tb->screen();
-    EXPECT_EQ(b.st.FIELD, flow::kFocusColours);
+    EXPECT_EQ(b.st.FIELD, state::kFocusColours);
     EXPECT_EQ(Point(b.st.CURX, b.st.CURY), Point(l.colour_arrow_x, l.start_y));
     EXPECT_TRUE(arrows_in_column(s, l, l.pattern_arrow_x).empty());
     EXPECT_EQ(arrows_in_column(s, l, l.colour_arrow_x), only({l.colour_arrow_x, l.start_y}));

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace ui {
+namespace state {
 
 // A screen text in code page 862, made at compile time from a UTF-8 literal. Hebrew
 // letters U+05D0..U+05EA become 0x80..0x9A; ASCII stays; anything else does not compile.
@@ -36,4 +36,4 @@ consteval Text<N> cp862(const char (&utf8)[N]) {
   return text;
 }
 
-}  // namespace ui
+}  // namespace state

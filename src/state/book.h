@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "state/layout.h"
 
-namespace flow {
+namespace state {
 
 using platform::Key;
 
@@ -15,10 +16,6 @@ using platform::Key;
 [[noreturn]] inline void end_program(int code) {
   throw platform::Exit{code};
 }
-
-// After a step of a pass of the main loop: the pass goes on, or it ends there and the next
-// one starts (Esc and a no to the finish question, a picture that cannot be read).
-enum class Pass { goes_on, ends };
 
 inline bool is_yes(Key answer) {
   return answer == 'Y' || answer == 'y';
@@ -30,7 +27,6 @@ inline constexpr Key kFocusPatterns = 'S';
 inline constexpr Key kFocusPicture = 'P';
 inline constexpr Key kFocusMouse = 'M';
 
-inline constexpr int16_t XCOLMIN = 25, XCOLMAX = 35, XSTYLMIN = 60, XSTYLMAX = 80;
 inline constexpr int16_t EV_MOU_MOVE = 1, EV_LEFT_PRESS = 2, EV_LEFT_REL = 4, EV_RIGHT_PRESS = 8,
                          EV_RIGHT_REL = 16, EV_MOU_ALL = 31, LBITS = 6, RBITS = 24;
 inline constexpr uint16_t kPencilCode = 99;
@@ -52,9 +48,9 @@ struct Presses {
 struct State {
   // Graphics device.
   int16_t GD = 0, GM = 0, CL = 0;
-  // Layout of the current picture.
-  uint8_t M = 2;
-  int16_t BORDER = 396, COLNUMB = 15, COLBORD = 0, STYLBORD = 0;
+  // The display's layout, chosen with the graphics mode.
+  Layout layout = kVgaLayout;
+  int16_t COLBORD = 0, STYLBORD = 0;
   // Picture choice, files and flow.
   uint16_t NUM = 0;
   std::string FLNM, FLNAMEPIC, FLNAMECOL;
@@ -62,7 +58,7 @@ struct State {
   bool ERR = false;
   uint16_t ERR1 = 0;
   bool EOJ = false;
-  uint16_t IV = 0, KD = 0;
+  uint16_t KD = 0;
   // Selection and focus.
   uint8_t SELCOLOR = 1, SELPATTERN = 1;
   Key FIELD = kFocusColours, ANSWER = ' ';
@@ -108,8 +104,4 @@ struct Book {
   State st;
 };
 
-// The main program: runs until the finish question is answered yes or a failure ends it,
-// which throws platform::Exit with the exit code.
-void run(platform::Pc& pc);
-
-}  // namespace flow
+}  // namespace state

@@ -1,0 +1,145 @@
+#include "formats/indexed_png.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+namespace formats {
+namespace {
+
+// libpng reports errors by longjmp: its message is kept for the caller, and nothing with a
+// destructor may live in a frame it jumps through.
+struct Session {
+  char message[128] = "";
+  std::vector<uint8_t>* out = nullptr;
+  std::span<const uint8_t> in;
+  size_t read = 0;
+};
+
+[[noreturn]] void on_error(png_structp png, png_const_charp message) {
+  auto* session = static_cast<Session*>(png_get_error_ptr(png));
+  std::strncpy(session->message, message, sizeof session->message - 1);
+  png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+void append(png_structp png, png_bytep data, png_size_t length) {
+  auto* session = static_cast<Session*>(png_get_io_ptr(png));
+  session->out->insert(session->out->end(), data, data + length);
+}
+
+void flush_nothing(png_structp) {}
+
+void take(png_structp png, png_bytep data, png_size_t length) {
+  auto* session = static_cast<Session*>(png_get_io_ptr(png));
+  if (session->in.size() - session->read < length) png_error(png, "the file ends too soon");
+  std::memcpy(data, session->in.data() + session->read, length);
+  session->read += length;
+}
+
+bool write(png_structp png, png_infop info, int width, int height, png_bytepp rows, png_colorp plte,
+           int entries, Compression compression) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, png_get_error_ptr(png), append, flush_nothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, plte, entries);
+  if (compression == Compression::fast) {
+    png_set_compression_level(png, 3);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+  }
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  return true;
+}
+
+// The header first, so the size is checked before the pixels get their memory.
+bool read_header(png_structp png, png_infop info, IndexedImage* image) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, png_get_error_ptr(png), take);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8)
+    png_error(png, "not an 8-bit indexed PNG");
+  png_colorp plte = nullptr;
+  int entries = 0;
+  png_get_PLTE(png, info, &plte, &entries);
+  image->width = static_cast<int>(png_get_image_width(png, info));
+  image->height = static_cast<int>(png_get_image_height(png, info));
+  image->palette.resize(static_cast<size_t>(entries));
+  for (int i = 0; i < entries; ++i)
+    image->palette[static_cast<size_t>(i)] = {plte[i].red, plte[i].green, plte[i].blue};
+  return true;
+}
+
+bool read_rows(png_structp png, png_infop info, uint8_t* pixels, int width, int height) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  for (int y = 0; y < height; ++y)
+    png_read_row(png, pixels + static_cast<size_t>(y) * static_cast<size_t>(width), nullptr);
+  png_read_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+std::string encode_indexed_png(int width, int height, std::span<const uint8_t> pixels,
+                               std::span<const Rgb> palette, Compression compression,
+                               std::vector<uint8_t>& png) {
+  if (width <= 0 || height <= 0 ||
+      pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+    return "no screen to write";
+  if (palette.empty() || palette.size() > PNG_MAX_PALETTE_LENGTH) return "bad palette";
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (size_t y = 0; y < rows.size(); ++y)
+    rows[y] = const_cast<png_bytep>(pixels.data() + y * static_cast<size_t>(width));
+  std::vector<png_color> plte(palette.size());
+  for (size_t i = 0; i < palette.size(); ++i) plte[i] = {palette[i].r, palette[i].g, palette[i].b};
+
+  Session session;
+  session.out = &png;
+  png.clear();
+  png_structp writer =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, on_error, on_warning);
+  png_infop info = writer != nullptr ? png_create_info_struct(writer) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&writer, nullptr);
+    return "out of memory";
+  }
+  const bool ok = write(writer, info, width, height, rows.data(), plte.data(),
+                        static_cast<int>(plte.size()), compression);
+  png_destroy_write_struct(&writer, &info);
+  if (!ok) return session.message[0] != '\0' ? session.message : "PNG encoding failed";
+  return {};
+}
+
+std::string decode_indexed_png(std::span<const uint8_t> png, IndexedImage& image) {
+  if (png.size() < 8 || png_sig_cmp(png.data(), 0, 8) != 0) return "not a PNG file";
+  Session session;
+  session.in = png;
+  png_structp reader =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, on_error, on_warning);
+  png_infop info = reader != nullptr ? png_create_info_struct(reader) : nullptr;
+  if (info == nullptr) {
+    png_destroy_read_struct(&reader, nullptr, nullptr);
+    return "out of memory";
+  }
+  bool ok = read_header(reader, info, &image);
+  // Far more than any screen or sheet: a damaged header must not claim gigabytes.
+  constexpr uint64_t kMostPixels = uint64_t{1} << 28;
+  if (ok && uint64_t(image.width) * uint64_t(image.height) > kMostPixels) {
+    png_destroy_read_struct(&reader, &info, nullptr);
+    return "picture too large";
+  }
+  if (ok) {
+    image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
+    ok = read_rows(reader, info, image.pixels.data(), image.width, image.height);
+  }
+  png_destroy_read_struct(&reader, &info, nullptr);
+  if (!ok) return session.message[0] != '\0' ? session.message : "damaged PNG file";
+  return {};
+}
+
+}  // namespace formats

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "formats/palettes.h"
+
+// 8-bit indexed PNG (colour type 3) in memory: a pixel's value is its colour number. Used for
+// screenshots, the tools' pictures and the tests' reading of both. Nothing here touches a
+// file; errors are returned, never thrown.
+namespace formats {
+
+struct IndexedImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // one colour number a pixel, rows top down
+  std::vector<Rgb> palette;
+};
+
+enum class Compression {
+  standard,  // libpng's defaults: the smallest files
+  fast,      // for files written often (screenshots): quick, plenty for flat colour
+};
+
+// Empty on success, else what went wrong; `png` then holds nothing useful.
+std::string encode_indexed_png(int width, int height, std::span<const uint8_t> pixels,
+                               std::span<const Rgb> palette, Compression compression,
+                               std::vector<uint8_t>& png);
+
+// Empty on success, else what went wrong. Anything but an 8-bit indexed PNG is an error.
+std::string decode_indexed_png(std::span<const uint8_t> png, IndexedImage& image);
+
+}  // namespace formats

@@ -1,0 +1,1 @@
+long f() { return static_cast<long>(std::time(nullptr)); }

@@ -1,0 +1,3 @@
+#include <filesystem>
+
+void f() { std::filesystem::remove("fl1.col"); }

@@ -1,0 +1,3 @@
+#include <cstdio>
+
+void f() { std::fopen("fl1.col", "rb"); }

@@ -1,0 +1,1 @@
+const char* f() { return std::getenv("HOME"); }

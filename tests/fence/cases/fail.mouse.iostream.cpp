@@ -1,0 +1,3 @@
+#include <iostream>
+
+void f() { std::cout << 1; }

@@ -1,0 +1,1 @@
+void f() { std::system("lpr"); }
