@@ -7,6 +7,8 @@ BUILD := build
 ASAN_BUILD := build-asan
 BENCH_BUILD := build-bench
 DEB_BUILD := build-deb
+WEB_BUILD := build-web
+WEB_PORT ?= 8012
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := book command_line col2png escp2png mkpic
@@ -20,6 +22,11 @@ TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xdotool x11-utils imagemagick x1
 	python3 python3-xlib desktop-file-utils appstream
 DEB_PACKAGES := debhelper dpkg-dev lintian
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
+WEB_PACKAGES := emscripten
+# npm only where no Node.js came with its own.
+WEB_TEST_PACKAGES := chromium $(if $(shell command -v npm),,npm)
+# emcc runs its own JavaScript with Debian's node modules.
+EMSDK_ENV := env NODE_PATH=/usr/share/nodejs
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
 # The book, its tools and what they install: all `build` makes.
@@ -44,7 +51,8 @@ define configure
 	  -DCOLOURBOOK_TESTS=$(1)
 endef
 
-.PHONY: all deps test-deps build run test bench fuzz deb install uninstall format clean
+.PHONY: all deps test-deps build run test bench fuzz deb install uninstall format clean web \
+	web-page web-serve web-test web-test-built web-test-packages web-test-run native-tools
 
 all: build
 
@@ -68,18 +76,58 @@ test: test-deps
 	cmake --build $(BUILD) -j$(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCOLOURBOOK_SANITIZE=ON
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) >$(BUILD)/test.log 2>&1 & normal=$$!; \
+	$(MAKE) --no-print-directory web-test-built >$(BUILD)/web-test.log 2>&1 & web=$$!; \
 	{ cmake --build $(ASAN_BUILD) -j$(JOBS) && \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS); } >$(ASAN_BUILD)/test.log 2>&1; \
-	asan=$$?; wait $$normal; normal=$$?; \
+	asan=$$?; wait $$normal; normal=$$?; wait $$web; web=$$?; \
 	echo "== tests of $(BUILD)"; cat $(BUILD)/test.log; \
 	echo "== build and tests of $(ASAN_BUILD)"; cat $(ASAN_BUILD)/test.log; \
-	[ $$normal = 0 ] && [ $$asan = 0 ]
+	echo "== build and tests of the page in $(WEB_BUILD)"; cat $(BUILD)/web-test.log; \
+	[ $$normal = 0 ] && [ $$asan = 0 ] && [ $$web = 0 ]
 
 bench: deps
 	$(call install_missing,$(BENCH_PACKAGES))
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DCOLOURBOOK_BENCH=ON -DCOLOURBOOK_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# The page in $(WEB_BUILD)/www; its build-time programs are the native build's.
+native-tools: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(call configure,OFF)
+	cmake --build $(BUILD) -j$(JOBS) --target psf_to_glyphs mkpic
+
+web: native-tools
+	$(MAKE) --no-print-directory web-page
+
+web-page:
+	$(call install_missing,$(WEB_PACKAGES))
+	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCOLOURBOOK_NATIVE_TOOLS=$(CURDIR)/$(BUILD)/colourbook-native-tools.cmake
+	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
+
+# The page in Debian's Chromium against the headless host; skipped only where emscripten or
+# Chromium cannot be installed. `make test` runs web-test-built beside its other tests.
+web-test: build
+	$(MAKE) --no-print-directory web-test-built
+
+web-test-built:
+	@if $(MAKE) --no-print-directory web-test-packages; then \
+	  $(MAKE) --no-print-directory web-page && $(MAKE) --no-print-directory web-test-run; \
+	else \
+	  echo "web tests skipped: emscripten or chromium cannot be installed on this machine"; \
+	fi
+
+web-test-packages:
+	$(call install_missing,$(WEB_PACKAGES) $(WEB_TEST_PACKAGES))
+
+web-test-run:
+	cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || \
+	  npm ci --no-audit --no-fund --loglevel=error; }
+	COLOURBOOK_BINARY=$(CURDIR)/$(BUILD)/colourbook COLOURBOOK_WWW=$(CURDIR)/$(WEB_BUILD)/www \
+	  COLOURBOOK_SERVE=$(CURDIR)/src/host/web/serve.py node --test tests/web/page.test.mjs
+
+web-serve: web
+	python3 src/host/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/www
 
 # Each fuzzer runs FUZZ_SECONDS from its seeds; what it learns stays in $(FUZZ_BUILD)/corpus,
 # and an input that fails it is kept in $(FUZZ_BUILD)/findings (copy it to fuzz/regressions/
@@ -107,7 +155,8 @@ deb: deps
 	$(call install_missing,$(DEB_PACKAGES))
 	rm -rf $(DEB_BUILD)
 	mkdir -p $(DEB_BUILD)/colourbook
-	tar --exclude=./.git --exclude='./build*' --exclude=./tests/golden/'*-ACTUAL.png' -cf - . | \
+	tar --exclude=./.git --exclude='./build*' --exclude=node_modules \
+	  --exclude=./tests/golden/'*-ACTUAL.png' -cf - . | \
 	  tar -xf - -C $(DEB_BUILD)/colourbook
 	cd $(DEB_BUILD)/colourbook && dpkg-buildpackage -b -us -uc
 	lintian --fail-on error --tag-display-limit 0 $(DEB_BUILD)/*.changes
@@ -138,4 +187,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(DEB_BUILD)

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "flow/main_loop.h"
 #include "host/command_line.h"
 #include "host/headless_host.h"
 #include "host/input_script.h"
@@ -25,13 +24,11 @@
 #include "host/text_trace.h"
 #include "host/window_host.h"
 #include "platform/pc.h"
+#include "run_book.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Exit code when something inside the program failed that it has no code for (EX_SOFTWARE).
-constexpr int kInternalError = 70;
 
 void complain(const std::string& message) {
   std::cerr << "colourbook: " << message << '\n';
@@ -73,21 +70,6 @@ std::string read_script_text(const std::string& input, std::string& text) {
   }
   if (!standard_input) ::close(fd);
   return error;
-}
-
-int run_program(platform::Pc& pc) {
-  try {
-    flow::run(pc);
-    return 0;
-  } catch (const platform::Exit& exit) {
-    return exit.code;
-  } catch (const std::exception& failure) {
-    complain(std::string("internal error: ") + failure.what());
-    return kInternalError;
-  } catch (...) {
-    complain("internal error");
-    return kInternalError;
-  }
 }
 
 int run_host(int argc, char** argv) {
@@ -155,7 +137,7 @@ int run_host(int argc, char** argv) {
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
 
-  int code = run_program(pc);
+  int code = run_book(pc, complain);
 
   pc.graphics.set_text_observer(nullptr);
   if (const std::string error = trace.close(); !error.empty()) {

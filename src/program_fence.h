@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>  // libc++ (the page's) calls std::remove inside these three
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 // Files and the console.
 #pragma GCC poison fopen freopen fclose fflush fread fwrite fgets fputs fputc fgetc getc putc

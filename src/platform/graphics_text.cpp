@@ -41,9 +41,9 @@ void Graphics::draw_text(int x, int y, std::string_view bytes) {
       const int64_t top = y + row * scale;
       const int64_t first_line = std::max<int64_t>(top, 0);
       const int64_t end_line = std::min<int64_t>(top + scale, height_);
-      if (first_line >= end_line || glyph[row] == 0) continue;
+      if (first_line >= end_line || glyph[static_cast<size_t>(row)] == 0) continue;
       for (int64_t column = 0; column < 8; ++column) {
-        if (((glyph[row] >> (7 - column)) & 1) == 0) continue;
+        if (((glyph[static_cast<size_t>(row)] >> (7 - column)) & 1) == 0) continue;
         const int64_t first_x = std::max<int64_t>(left + column * scale, 0);
         const int64_t end_x = std::min<int64_t>(left + (column + 1) * scale, width_);
         for (int64_t line = first_line; line < end_line; ++line) {

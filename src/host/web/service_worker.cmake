@@ -1,0 +1,16 @@
+# Writes WWW/sw.js from TEMPLATE: the files it keeps are every file in WWW, and its version
+# is their hash, so that a changed file makes browsers fetch the new copy.
+file(GLOB files RELATIVE ${WWW} ${WWW}/*)
+list(REMOVE_ITEM files sw.js)
+list(SORT files)
+set(hashes "")
+set(quoted "'./'")
+foreach(file ${files})
+  file(SHA256 ${WWW}/${file} hash)
+  string(APPEND hashes "${file} ${hash}\n")
+  string(APPEND quoted ", '${file}'")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 COLOURBOOK_WEB_VERSION)
+set(COLOURBOOK_WEB_FILES ${quoted})
+configure_file(${TEMPLATE} ${WWW}/sw.js @ONLY)
