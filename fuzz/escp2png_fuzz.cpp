@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "escp2png/escp_printer.h"
+#include "escp/escp_printer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr int kResolutions[] = {72, 180, 360};

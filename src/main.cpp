@@ -25,6 +25,7 @@
 #include "host/window_host.h"
 #include "platform/pc.h"
 #include "run_book.h"
+#include "spool/spooler_printer.h"
 
 namespace {
 
@@ -134,10 +135,17 @@ int run_host(int argc, char** argv) {
   }
 
   platform::Pc pc(options.display, *host, options.printer);
+  if (options.spooler_queue) {
+    const spool::Style style =
+        options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
+    platform::connect(pc.printer, std::make_unique<spool::SpoolerPrinter>(
+                                      *options.spooler_queue, style, pc.graphics, complain));
+  }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
 
   int code = run_book(pc, complain);
+  pc.printer.finish(platform::PrinterStream::kFinishLimitMs);
 
   pc.graphics.set_text_observer(nullptr);
   if (const std::string error = trace.close(); !error.empty()) {

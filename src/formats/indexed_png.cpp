@@ -62,8 +62,9 @@ bool read_header(png_structp png, png_infop info, IndexedImage* image) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, png_get_error_ptr(png), take);
   png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8)
-    png_error(png, "not an 8-bit indexed PNG");
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) png_error(png, "not an indexed PNG");
+  // Fewer bits a pixel (escp2png's two-colour sheets) are unpacked to one byte each.
+  if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
   png_colorp plte = nullptr;
   int entries = 0;
   png_get_PLTE(png, info, &plte, &entries);

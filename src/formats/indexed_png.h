@@ -28,7 +28,8 @@ std::string encode_indexed_png(int width, int height, std::span<const uint8_t> p
                                std::span<const Rgb> palette, Compression compression,
                                std::vector<uint8_t>& png);
 
-// Empty on success, else what went wrong. Anything but an 8-bit indexed PNG is an error.
+// Empty on success, else what went wrong. Anything but an indexed PNG is an error; one of
+// 1, 2 or 4 bits a pixel is given one byte a pixel all the same.
 std::string decode_indexed_png(std::span<const uint8_t> png, IndexedImage& image);
 
 }  // namespace formats

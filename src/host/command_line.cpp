@@ -27,8 +27,12 @@ constexpr std::string_view kHelp =
     "  --screenshot FILE    when the run ends, write the screen as an indexed PNG\n"
     "  --trace FILE         write one line for every text drawn:\n"
     "                       text X Y SIZE COLOUR HEX\n"
-    "  --printer DEST       a file or device to append printer bytes to, or |COMMAND to\n"
-    "                       pipe each printout to COMMAND (default LPT1.PRN)\n"
+    "  --printer DEST       a file or device to append printer bytes to, |COMMAND to\n"
+    "                       pipe each printout to COMMAND, or lp (the system's default\n"
+    "                       printer) or lp:QUEUE: each printout one page through CUPS\n"
+    "                       (default LPT1.PRN; a file called lp is ./lp)\n"
+    "  --print-style colour|dots  a page on lp in the screen's colours, or the dots of\n"
+    "                       the old 9-pin printer (default colour)\n"
     "  --drawings DIR       where drawings are looked for after the picture folder\n"
     "                       (default the bundled drawings)\n"
     "  --folder DIR         where pictures are saved and looked for first, and where a\n"
@@ -44,8 +48,9 @@ constexpr std::string_view kHelp =
     "Settings: /etc/colourbook/colourbook.conf, then\n"
     "$XDG_CONFIG_HOME/colourbook/colourbook.conf (~/.config/colourbook/colourbook.conf);\n"
     "lines `name = value`, # comments, names as the options above without the dashes\n"
-    "(display, scale, fullscreen, printer, folder, user-folder, drawings; a switch takes\n"
-    "yes or no). The command line wins over both files, the user's over the system's.\n"
+    "(display, scale, fullscreen, printer, print-style, folder, user-folder, drawings; a\n"
+    "switch takes yes or no). The command line wins over both files, the user's over the\n"
+    "system's.\n"
     "A headless run reads no settings file unless --settings names one.\n"
     "\n"
     "Input script lines: key NAME [COUNT], type TEXT, byte HH, mouse move X Y,\n"
@@ -101,7 +106,26 @@ const std::map<std::string_view, Rule>& rules() {
        {true,
         [](Options& o, std::string_view v) -> std::string {
           if (v == "|") return "--printer |COMMAND needs a command";
+          // A printer given here replaces one a settings file gave, queue and all.
+          o.spooler_queue.reset();
+          if (v == "lp") o.spooler_queue = "";
+          if (v.starts_with("lp:")) {
+            if (v.size() == 3) return "--printer lp:QUEUE needs a queue name";
+            o.spooler_queue = std::string(v.substr(3));
+          }
           return set_text(o.printer, v, "--printer DEST");
+        }}},
+      {"--print-style",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          if (v == "colour" || v == "color")
+            o.print_style = PrintStyle::colour;
+          else if (v == "dots")
+            o.print_style = PrintStyle::dots;
+          else
+            return "--print-style must be colour or dots";
+          o.print_style_given = true;
+          return {};
         }}},
       {"--drawings",
        {true,
@@ -168,6 +192,8 @@ const std::map<std::string_view, Rule>& rules() {
 std::string check_combination(const Options& o) {
   if (o.headless && o.input.empty()) return "--headless needs --input FILE";
   if (!o.headless && !o.input.empty()) return "--input needs --headless";
+  if (o.print_style_given && !o.spooler_queue)
+    return "--print-style is for --printer lp or lp:QUEUE";
   if (o.headless && (o.scale != 0 || o.fullscreen))
     return "--scale and --fullscreen are for the window, not with --headless";
   return {};

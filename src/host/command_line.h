@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@ namespace host {
 // Exit code for a bad command line or a bad script line (sysexits' EX_USAGE).
 inline constexpr int kUsageError = 64;
 
+// How a printout on the spooler looks.
+enum class PrintStyle { colour, dots };
+
 struct Options {
   platform::Adapter display = platform::Adapter::vga;
   bool headless = false;
@@ -18,6 +22,10 @@ struct Options {
   std::string screenshot;  // empty: none
   std::string trace;       // empty: none
   std::string printer = "LPT1.PRN";
+  // --printer lp or lp:QUEUE: the spooler's queue ("" its default queue); unset otherwise.
+  std::optional<std::string> spooler_queue;
+  PrintStyle print_style = PrintStyle::colour;
+  bool print_style_given = false;
   std::string drawings;  // empty: the bundled drawings
   int scale = 0;         // 0: the largest that fits the desktop
   bool fullscreen = false;

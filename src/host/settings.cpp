@@ -123,6 +123,9 @@ CommandLine load_options(std::span<const std::string_view> args, const Places& p
       return failed;
     }
   }
+  // A style in a settings file is the family's choice for whenever lp prints, not a
+  // contradiction when some run prints elsewhere.
+  base.print_style_given = false;
   return parse_command_line(args, base);
 }
 

@@ -6,35 +6,42 @@
 
 namespace platform {
 
-// The raw printer device: bytes reach the destination unchanged, in order, with nothing
-// added. The destination is a path (file or device; bytes appended, the file created at
-// the first byte) or "|COMMAND" (one run of `/bin/sh -c COMMAND` per dump, bytes on its
-// standard input). A dump is everything written from its first byte to end_dump(): the
-// destination is opened at that first byte and closed by end_dump(), so a printer that was
-// off or unplugged is tried afresh by the next dump. Used by the printer dump only.
+class Printer;
+
+// The raw printer device: bytes reach the printer unchanged, in order, with nothing added.
+// A dump is everything written from its first byte to end_dump(); the printer is reached
+// afresh at each dump's first byte, so one that was off or unplugged is tried again by the
+// next dump. No call waits for the machine's printer. Used by the printer dump only; the host
+// chooses the printer.
 class PrinterStream {
  public:
-  explicit PrinterStream(std::string destination);
+  // The printer of make_port_printer(destination) (printer.h).
+  explicit PrinterStream(const std::string& destination);
+  // Leaves printouts still under way; the host calls finish() first to give them time.
   ~PrinterStream();
   PrinterStream(const PrinterStream&) = delete;
   PrinterStream& operator=(const PrinterStream&) = delete;
 
-  // Hands one group of bytes to the destination (the kernel has them) before it returns.
-  // After a failed open or write, every write does nothing until end_dump(). A command
-  // that stops reading is a failed write: the process that runs the PC ignores SIGPIPE.
+  // The host plugs another printer in before the run, through connect() of printer.h, which
+  // hands it over here; the stream deletes it. (The program's headers stay free of <memory>.)
+  void adopt(Printer* printer);
+
+  // Hands one group of bytes to the printer before it returns. After a printer that could not
+  // be reached or did not take a group, every write does nothing until end_dump(). A command
+  // that stops reading is a failed write, never a SIGPIPE.
   void write(std::span<const uint8_t> group);
-  // The dump is over: the destination is closed, a command's run is waited for, and the
-  // failure is cleared.
+  // The dump is over: the printer is told so and the failure is cleared.
   void end_dump();
   bool failed() const { return failed_; }
+  // The run is ending: waits at most `limit_ms` milliseconds for printouts still under way.
+  // Harmless twice.
+  void finish(int limit_ms);
+
+  // What the host gives printouts at the end of a run.
+  static constexpr int kFinishLimitMs = 2000;
 
  private:
-  void open_destination();
-  bool is_command() const { return !destination_.empty() && destination_[0] == '|'; }
-
-  std::string destination_;
-  int fd_ = -1;
-  int child_ = -1;  // process id of a running command
+  Printer* printer_;  // owned
   bool failed_ = false;
   bool in_dump_ = false;
 };

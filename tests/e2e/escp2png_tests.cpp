@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "escp2png/escp_printer.h"
+#include "escp/escp_printer.h"
 #include "support/run_book.h"
 #include "support/test_files.h"
 
@@ -28,7 +30,7 @@ constexpr int kMargin = 90;
 
 // Runs the tool at the printer's resolution with `args` in `dir`.
 support::Run run_tool(const std::vector<std::string>& args, const fs::path& dir) {
-  std::vector<std::string> all{"--dpi", std::to_string(kDpi)};
+  std::vector<std::string> all{"--dpi", std::to_string(kDpi), "--paper", "letter"};
   all.insert(all.end(), args.begin(), args.end());
   return support::run_program(kTool, all, dir);
 }
@@ -307,6 +309,112 @@ TEST(Escp2png, CommandsPlaceTheirDotsAsThePrinterWould) {
                 probe.ink ? 1 : 0)
           << "sheet " << probe.sheet << " (" << probe.x << ", " << probe.y << ")";
     }
+  }
+}
+
+TEST(Escp2png, BlankSheetsAreLeftOut) {
+  support::TempDir dir;
+  const Bytes dot = bit_image(4, 1, {0xFF});
+  // 264 line feeds of 1/6 inch are four whole sheets.
+  write_bytes(dir.path / "feeds.prn",
+              dot + Bytes(200, '\f') + Bytes(264, '\n') + dot + text("\f\f"));
+  const support::Run r = run_tool({"feeds.prn"}, dir.path);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "feeds.png\nfeeds-2.png\n");
+  EXPECT_EQ(pngs_in(dir.path).size(), 2u);
+  EXPECT_EQ(support::read_png(dir.path / "feeds-2.png").at(kMargin + 1, kMargin + 1), 1);
+}
+
+TEST(Escp2png, DashWritesTheOneSheetToStandardOutputAndNothingElse) {
+  support::TempDir dir;
+  const Bytes one = bit_image(4, 3, {0xFF});
+  write_bytes(dir.path / "one.prn", one);
+  write_bytes(dir.path / "two.prn", one + text("\f") + one);
+  ASSERT_EQ(run_tool({"one.prn", "file.png"}, dir.path).exit_code, 0);
+  const support::Run r = run_tool({"one.prn", "-"}, dir.path);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Bytes(r.out.begin(), r.out.end()), read_bytes(dir.path / "file.png"));
+
+  const support::Run piped = support::run_program(kTool, {"--paper", "letter", "-", "-"}, dir.path,
+                                                  std::string(one.begin(), one.end()));
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(piped.out, r.out);
+
+  const support::Run two = run_tool({"two.prn", "-"}, dir.path);
+  EXPECT_EQ(two.exit_code, 1);
+  EXPECT_EQ(two.out, "");
+  EXPECT_NE(two.err.find("2 sheets"), std::string::npos) << two.err;
+}
+
+TEST(Escp2png, PaperIsA4OrLetterAndDefaultsToTheSystemPaper) {
+  support::TempDir dir;
+  write_bytes(dir.path / "dot.prn", bit_image(4, 1, {0xFF}));
+  struct Case {
+    std::vector<std::string> args;
+    const char* papersize;  // libpaper's PAPERSIZE, or null
+    int width, height;      // pixels at 72 dpi
+  };
+  const Case cases[] = {
+      {{"--paper", "a4"}, "letter", 595, 842},
+      {{"--paper", "letter"}, "a4", 612, 792},
+      {{}, "a4", 595, 842},
+      {{}, "letter", 612, 792},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.papersize);
+    setenv("PAPERSIZE", c.papersize, 1);
+    std::vector<std::string> args = {"--dpi", "72"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"dot.prn", "-"});
+    const support::Run r = support::run_program(kTool, args, dir.path);
+    unsetenv("PAPERSIZE");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    write_bytes(dir.path / "sheet.png", Bytes(r.out.begin(), r.out.end()));
+    const support::Screen sheet = support::read_png(dir.path / "sheet.png");
+    EXPECT_EQ(sheet.width, c.width);
+    EXPECT_EQ(sheet.height, c.height);
+  }
+  EXPECT_EQ(run_tool({"--paper", "a3", "dot.prn"}, dir.path).exit_code, 64);
+}
+
+TEST(Escp2png, SheetPerDumpNeverCutsAPrintoutAcrossSheets) {
+  Printout p;
+  print_picture(kLayouts[0], p);
+  const Bytes dump = read_bytes(p.dir.path / "LPT1.PRN");
+  ASSERT_EQ(dump.size(), 20210u);
+  write_bytes(p.dir.path / "two.prn", dump + dump);
+  ASSERT_EQ(run_tool({"LPT1.PRN", "one.png"}, p.dir.path).exit_code, 0);
+  // On continuous paper the second printout runs over the perforation.
+  EXPECT_EQ(run_tool({"two.prn", "cut.png"}, p.dir.path).out, "cut.png\ncut-2.png\n");
+  const support::Run r = run_tool({"--sheet-per-dump", "two.prn", "own.png"}, p.dir.path);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "own.png\nown-2.png\n");
+  const support::Screen one = support::read_png(p.dir.path / "one.png");
+  EXPECT_EQ(support::read_png(p.dir.path / "own.png").pixels, one.pixels);
+  EXPECT_EQ(support::read_png(p.dir.path / "own-2.png").pixels, one.pixels);
+}
+
+// Each run is bounded by the harness's minute; the tool must say no in one line, not crash.
+TEST(Escp2png, InputsBeyondWhatItWritesAreRefusedInOneLine) {
+  support::TempDir dir;
+  Bytes many_sheets;
+  for (int i = 0; i < 600; ++i) many_sheets = many_sheets + bit_image(4, 1, {0x80}) + text("\f");
+  write_bytes(dir.path / "many.prn", many_sheets);
+  struct Case {
+    std::string input;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"many.prn", "600 sheets, more than 300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const support::Run r = run_tool({c.input, "out.png"}, dir.path);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(pngs_in(dir.path).empty());
   }
 }
 

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@ using support::Run;
 constexpr int kLimitMs = 20'000;  // the sanitizer build's slowest good run is far below
 const support::Limits kLimits{kLimitMs, {}};
 const fs::path kCol2png = fs::path(COLOURBOOK_BINARY).parent_path() / "tools/col2png/col2png";
+const fs::path kEscp2png = fs::path(COLOURBOOK_BINARY).parent_path() / "tools/escp2png/escp2png";
 
 const std::string kContinue = "type n\ntype 1\ntype n\n";
 const std::string kNewPicture = "type n\ntype 1\ntype y\n";
@@ -80,6 +83,20 @@ Run book_saving(const fs::path& dir) {
 Run program(const fs::path& dir, const fs::path& binary, const std::vector<std::string>& args,
             const fs::path& standard_input = {}) {
   return support::run_limited(binary, args, dir, {kLimitMs, standard_input});
+}
+
+// Two printouts to `printer`, then the picture saved. Commands that outlive the book are
+// ended afterwards by the process ids they left in `pids`.
+Run printing(const fs::path& dir, const std::string& printer) {
+  Run run = book(dir, kNewPicture + "key F9\nkey F9\nkey F10\n", {"--printer", printer});
+  std::ifstream pids(dir / "pids");
+  for (pid_t pid = 0; pids >> pid;) kill(pid, SIGKILL);
+  return run;
+}
+
+void printed_and_saved(const fs::path& dir, const Run& run) {
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(fs::exists(dir / "fl1.col"));
 }
 
 struct Case {
@@ -245,6 +262,65 @@ const std::vector<Case>& cases() {
          return program(d, kCol2png, {"/dev/stdin", "out.png"}, "/dev/zero");
        },
        1, nullptr},
+      {"a printer command that never reads nor ends is not waited for",
+       [](const fs::path& d, const fs::path&) { support::write_square_drawing(d); },
+       [](const fs::path& d, const fs::path&) {
+         return printing(d, "|echo $$ >> pids; exec sleep 30");
+       },
+       3, printed_and_saved},
+      {"a printer command that closes its input and lives on is not waited for",
+       [](const fs::path& d, const fs::path&) { support::write_square_drawing(d); },
+       [](const fs::path& d, const fs::path&) {
+         return printing(d, "|echo $$ >> pids; exec 0<&-; exec sleep 30");
+       },
+       3, printed_and_saved},
+      {"a printer FIFO that nobody reads loses the dumps at once",
+       [](const fs::path& d, const fs::path&) {
+         support::write_square_drawing(d);
+         fifo(d / "lpt.fifo");
+       },
+       [](const fs::path& d, const fs::path&) { return printing(d, "lpt.fifo"); }, 3,
+       printed_and_saved},
+      {"escp2png on /dev/zero refuses it in one line", nullptr,
+       [](const fs::path& d, const fs::path&) {
+         return program(d, kEscp2png, {"/dev/zero", "out.png"});
+       },
+       1,
+       [](const fs::path& d, const Run& r) {
+         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+         EXPECT_FALSE(fs::exists(d / "out.png"));
+       }},
+      {"escp2png on 205 form feeds writes the one sheet that has a dot",
+       [](const fs::path& d, const fs::path&) {
+         std::vector<uint8_t> feeds = {0x1B, 'K', 1, 0, 0x80};
+         feeds.resize(feeds.size() + 205, '\f');
+         support::write_bytes(d / "feeds.prn", feeds);
+       },
+       [](const fs::path& d, const fs::path&) {
+         return program(d, kEscp2png, {"--dpi", "720", "feeds.prn", "out.png"});
+       },
+       0, [](const fs::path&, const Run& r) { EXPECT_EQ(r.out, "out.png\n"); }},
+      {"escp2png on 1 MiB of random bytes",
+       [](const fs::path& d, const fs::path&) {
+         std::mt19937 random(11);
+         std::vector<uint8_t> noise(size_t{1} << 20);
+         for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+         support::write_bytes(d / "noise.prn", noise);
+       },
+       [](const fs::path& d, const fs::path&) {
+         return program(d, kEscp2png, {"noise.prn", "out.png"});
+       },
+       0, nullptr},
+      {"escp2png on one 32 KB raster command of the largest dots",
+       [](const fs::path& d, const fs::path&) {
+         std::vector<uint8_t> raster = {0x1B, '.', 1, 255, 255, 255, 255, 255};
+         for (int i = 0; i < 16380; ++i) raster.insert(raster.end(), {0x81, 0xFF});
+         support::write_bytes(d / "raster.prn", raster);
+       },
+       [](const fs::path& d, const fs::path&) {
+         return program(d, kEscp2png, {"raster.prn", "out.png"});
+       },
+       0, nullptr},
   };
   return table;
 }

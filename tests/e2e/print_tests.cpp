@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,6 +111,50 @@ TEST(PrintKey, FailingPrinterLosesTheDumpSilentlyAndTheBookGoesOn) {
       EXPECT_EQ(failed.run.trace, good.run.trace);
     }
   }
+}
+
+// No scheduler at all: the one line says so, and the book goes on as with any failing printer.
+TEST(PrintKey, SpoolerThatIsNotThereLosesTheDumpWithOneLine) {
+  support::TempDir dir;
+  const std::string socket = (dir.path / "no-cupsd.sock").string();
+  setenv("CUPS_SERVER", socket.c_str(), 1);
+  const Printed p = print_run(kLayouts[0], kKeyboardStart + "key F9\nkey F10\n",
+                              {"--printer", "lp:kitchen", "--print-style", "dots"});
+  unsetenv("CUPS_SERVER");
+  const Printed good = print_run(kLayouts[0], kKeyboardStart + "key F9\nkey F10\n");
+  EXPECT_EQ(p.run.exit_code, 3);
+  EXPECT_EQ(p.run.err, "colourbook: printout lost: no print spooler at " + socket + "\n");
+  EXPECT_EQ(p.saved, good.saved);
+  EXPECT_TRUE(p.bytes.empty());
+}
+
+// A scheduler that takes the connection and never answers, while a child presses F9 ten
+// times: the book goes on, and at the end gives the printouts their two seconds and says in
+// one line that they were not taken.
+TEST(PrintKey, SpoolerThatNeverAnswersNeverHoldsTheBook) {
+  support::TempDir dir;
+  const std::string socket_path = (dir.path / "silent.sock").string();
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  setenv("CUPS_SERVER", socket_path.c_str(), 1);
+  const Printed p =
+      print_run(kLayouts[0], kKeyboardStart + "key F9 10\nkey F10\n", {"--printer", "lp"});
+  unsetenv("CUPS_SERVER");
+  close(listener);
+  const Printed good = print_run(kLayouts[0], kKeyboardStart + "key F9\nkey F10\n");
+  EXPECT_EQ(p.run.exit_code, 3);
+  // One printout under way, eight waiting, the rest lost at once, each with its line.
+  const std::string lost =
+      "colourbook: printout lost: 8 printouts are still waiting for the spooler\n";
+  const std::string untaken = " printouts were not taken by the spooler before the end\n";
+  EXPECT_TRUE(p.run.err.starts_with(lost)) << p.run.err;
+  EXPECT_TRUE(p.run.err.ends_with(untaken)) << p.run.err;
+  EXPECT_LE(std::count(p.run.err.begin(), p.run.err.end(), '\n'), 3) << p.run.err;
+  EXPECT_EQ(p.saved, good.saved);
 }
 
 }  // namespace

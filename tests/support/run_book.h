@@ -19,8 +19,8 @@ struct Screen {
   bool empty() const { return pixels.empty(); }
 };
 
-// Reads an 8-bit indexed PNG (colour type 3) as the binary writes it; throws
-// std::runtime_error for anything else.
+// Reads an indexed PNG (colour type 3) as the binary writes it, one byte a pixel whatever its
+// bit depth; throws std::runtime_error for anything else.
 Screen read_png(const std::filesystem::path& file);
 
 // A fresh directory, removed with everything in it.

@@ -1,12 +1,14 @@
 // colourbook-escp2png: an Epson ESC/P printer stream -> one PNG for each printed sheet.
 #include <charconv>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "common/output_file.h"
-#include "escp2png/escp_printer.h"
+#include "escp/escp_printer.h"
+#include "escp2png/paper_size.h"
 #include "escp2png/sheet_png.h"
 
 namespace escp {
@@ -17,24 +19,38 @@ constexpr int kNotWritten = 1;
 constexpr int kBadCommandLine = 64;
 constexpr int kLowestDpi = 72;
 constexpr int kHighestDpi = 720;
+// The book's printer file after some 800 dumps; past this a stream is not one a person made.
+constexpr size_t kMostStreamBytes = size_t{16} << 20;
+// Enough for every dump of a long day's colouring, one a sheet, within a second or two.
+constexpr size_t kMostSheets = 300;
 
 constexpr std::string_view kUsage =
-    R"(usage: colourbook-escp2png [--dpi N] STREAM [SHEET.png]
+    R"(usage: colourbook-escp2png [--dpi N] [--paper a4|letter] [--sheet-per-dump] STREAM [SHEET.png]
 Shows what an Epson dot-matrix printer would put on paper for STREAM, the bytes sent to it
 (the colouring book's LPT1.PRN, or any file given to --printer): every dot black on white,
-at the printer's own proportions, on continuous 8.5 x 11 inch sheets whose first line
-starts 1/4 inch from the top and left edges. Text is not drawn. The first sheet goes to
-SHEET.png (STREAM with .png in place of its extension when not given), the second to
-SHEET-2.png and so on; the names written are listed on standard output. STREAM - reads
-standard input.
-  --dpi N   pixels per inch of the sheets (72 to 720, default 360)
-  --version show the version
-Exit status: 0 written, 1 not written, 64 bad command line.
+at the printer's own proportions, on continuous paper whose first line starts 1/4 inch
+from the top and left edges. Text is not drawn, and blank sheets are left out. The first
+sheet goes to SHEET.png (STREAM with .png in place of its extension when not given), the
+next to SHEET-2.png and so on; the names written are listed on standard output. STREAM -
+reads standard input; SHEET.png - writes the one sheet to standard output and nothing else.
+  --dpi N            pixels per inch of the sheets (72 to 720, default 360)
+  --paper a4|letter  the sheets' size (default the system's paper, from libpaper)
+  --sheet-per-dump   each of the book's printouts begins a sheet of its own, so none is
+                     cut across two sheets
+  --version          show the version
+At most 16 MiB of stream and 300 sheets. Exit status: 0 written, 1 not written, 64 bad
+command line.
 )";
 
 void say(const std::string& line) {
   std::fprintf(stderr, "colourbook-escp2png: %s\n", line.c_str());
 }
+
+struct Request {
+  std::string input, output;
+  Paper paper;
+  bool version = false;  // --version: say it and do nothing else
+};
 
 std::string sheet_name(const std::filesystem::path& first, size_t number) {
   if (number == 1) return first.string();
@@ -44,35 +60,52 @@ std::string sheet_name(const std::filesystem::path& first, size_t number) {
   return name.string();
 }
 
-int run(const std::string& input, const std::string& output, int dpi) {
+bool write_standard_output(const std::vector<uint8_t>& bytes, std::string& error) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+      std::fflush(stdout) == 0)
+    return true;
+  error = "cannot write standard output";
+  return false;
+}
+
+int run(const Request& r) {
   std::string error;
   std::vector<uint8_t> stream;
-  if (!tools::read_input_file(input == "-" ? "/dev/stdin" : input, stream, error)) {
+  const std::string shown = r.input == "-" ? "standard input" : r.input;
+  if (!tools::read_input_file(r.input == "-" ? "/dev/stdin" : r.input, stream, error,
+                              kMostStreamBytes)) {
     say(error);
     return kNotWritten;
   }
-  const std::string shown = input == "-" ? "standard input" : input;
-  Paper paper;
-  paper.dpi = dpi;
-  // A first reading without output, so that nothing is written for a file that is not a
-  // printer stream.
-  const Report check = print_stream(stream, paper, nullptr);
+  // A first reading without output, so that nothing is written for a stream it cannot show.
+  const Report check = print_stream(stream, r.paper, nullptr);
   if (check.graphics == 0) {
     say(shown + ": no bit-image graphics, not a printer stream of a picture");
     return kNotWritten;
   }
+  if (check.sheets > kMostSheets) {
+    say(shown + ": would print " + std::to_string(check.sheets) + " sheets, more than " +
+        std::to_string(kMostSheets));
+    return kNotWritten;
+  }
+  const bool to_standard_output = r.output == "-";
+  if (to_standard_output && check.sheets > 1) {
+    say(shown + ": prints " + std::to_string(check.sheets) +
+        " sheets and standard output takes one; give a file name");
+    return kNotWritten;
+  }
   size_t written = 0;
   bool failed = false;
-  print_stream(stream, paper, [&](const Sheet& sheet) {
+  print_stream(stream, r.paper, [&](const Sheet& sheet) {
     if (failed) return;
     std::vector<uint8_t> png;
-    const std::string name = sheet_name(output, written + 1);
-    if (!encode_sheet(sheet, png, error) || !tools::write_output_file(name, png, error)) {
-      failed = true;
-      return;
-    }
+    const std::string name = sheet_name(r.output, written + 1);
+    failed = !encode_sheet(sheet, png, error) ||
+             !(to_standard_output ? write_standard_output(png, error)
+                                  : tools::write_output_file(name, png, error));
+    if (failed) return;
     ++written;
-    std::printf("%s\n", name.c_str());
+    if (!to_standard_output) std::printf("%s\n", name.c_str());
   });
   if (failed) {
     say(error);
@@ -85,50 +118,81 @@ int run(const std::string& input, const std::string& output, int dpi) {
   return kWritten;
 }
 
-}  // namespace
-}  // namespace escp
-
-int main(int argc, char** argv) {
+// Fills `r` from the command line; an empty result, or the line saying what is wrong.
+std::string parse(int argc, char** argv, Request& r, bool& help) {
   std::string files[2];
   int count = 0;
-  int dpi = 360;
+  bool paper_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(escp::kUsage.data(), stdout);
-      return escp::kWritten;
+      help = true;
+      return {};
     }
     if (arg == "--version") {
-      std::fputs("colourbook-escp2png " COLOURBOOK_VERSION "\n", stdout);
-      return escp::kWritten;
+      r.version = true;
+      return {};
     }
     if (arg == "--dpi") {
       const std::string_view value = i + 1 < argc ? argv[++i] : "";
       const char* end = value.data() + value.size();
-      const auto [stop, ec] = std::from_chars(value.data(), end, dpi);
-      if (ec != std::errc() || stop != end || dpi < escp::kLowestDpi || dpi > escp::kHighestDpi) {
-        escp::say("bad value for --dpi: " + std::string(value) + " (72 to 720)");
-        return escp::kBadCommandLine;
-      }
-      continue;
+      const auto [stop, ec] = std::from_chars(value.data(), end, r.paper.dpi);
+      if (ec != std::errc() || stop != end || r.paper.dpi < kLowestDpi || r.paper.dpi > kHighestDpi)
+        return "bad value for --dpi: " + std::string(value) + " (72 to 720)";
+    } else if (arg == "--paper") {
+      const std::string_view value = i + 1 < argc ? argv[++i] : "";
+      const std::optional<PaperSize> size = named_paper(value);
+      if (!size) return "bad value for --paper: " + std::string(value) + " (a4 or letter)";
+      r.paper.width = size->width;
+      r.paper.length = size->length;
+      paper_given = true;
+    } else if (arg == "--sheet-per-dump") {
+      r.paper.sheet_per_dump = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return "unknown option " + std::string(arg);
+    } else {
+      if (count < 2) files[count] = arg;
+      ++count;
     }
-    if (arg.size() > 1 && arg[0] == '-') {
-      escp::say("unknown option " + std::string(arg));
+  }
+  if (count < 1 || count > 2)
+    return "needs a printer stream and at most one PNG file name (--help tells more)";
+  if (count == 1 && files[0] == "-") return "reading standard input needs a PNG file name or -";
+  r.input = files[0];
+  r.output =
+      count == 2 ? files[1] : std::filesystem::path(files[0]).replace_extension(".png").string();
+  if (!paper_given) {
+    const PaperSize size = system_paper();
+    r.paper.width = size.width;
+    r.paper.length = size.length;
+  }
+  return {};
+}
+
+}  // namespace
+}  // namespace escp
+
+int main(int argc, char** argv) {
+  try {
+    escp::Request request;
+    bool help = false;
+    if (const std::string error = escp::parse(argc, argv, request, help); !error.empty()) {
+      escp::say(error);
       return escp::kBadCommandLine;
     }
-    if (count < 2) files[count] = arg;
-    ++count;
-  }
-  if (count < 1 || count > 2) {
-    escp::say("needs a printer stream and at most one PNG file name (--help tells more)");
-    return escp::kBadCommandLine;
-  }
-  if (count == 1) {
-    if (files[0] == "-") {
-      escp::say("reading standard input needs a PNG file name");
-      return escp::kBadCommandLine;
+    if (help) {
+      std::fputs(escp::kUsage.data(), stdout);
+      return escp::kWritten;
     }
-    files[1] = std::filesystem::path(files[0]).replace_extension(".png").string();
+    if (request.version) {
+      std::fputs("colourbook-escp2png " COLOURBOOK_VERSION "\n", stdout);
+      return escp::kWritten;
+    }
+    return escp::run(request);
+  } catch (const std::bad_alloc&) {
+    escp::say("not enough memory for these sheets (a lower --dpi needs less)");
+  } catch (const std::exception& failure) {
+    escp::say(std::string("internal error: ") + failure.what());
   }
-  return escp::run(files[0], files[1], dpi);
+  return escp::kNotWritten;
 }

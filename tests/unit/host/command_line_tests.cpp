@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,29 @@ TEST(CommandLine, Parse_EveryOption_IsTaken) {
   EXPECT_TRUE(parse({"-h"}).options.help);
 }
 
+TEST(CommandLine, Parse_PrinterLp_NamesTheSpoolerQueue) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::optional<std::string> queue;
+    PrintStyle style;
+  };
+  const Case cases[] = {
+      {{"--printer", "lp"}, "", PrintStyle::colour},
+      {{"--printer", "lp:Kitchen_Laser", "--print-style", "dots"},
+       "Kitchen_Laser",
+       PrintStyle::dots},
+      {{"--print-style=colour", "--printer=lp"}, "", PrintStyle::colour},
+      {{"--printer", "./lp"}, std::nullopt, PrintStyle::colour},  // a file called lp
+      {{"--printer", "|lp"}, std::nullopt, PrintStyle::colour},
+  };
+  for (const Case& c : cases) {
+    const CommandLine cl = parse(c.args);
+    ASSERT_EQ(cl.error, "") << c.args[1];
+    EXPECT_EQ(cl.options.spooler_queue, c.queue) << c.args[1];
+    EXPECT_EQ(cl.options.print_style, c.style) << c.args[1];
+  }
+}
+
 struct BadCase {
   std::vector<std::string_view> args;
   std::string error;  // part of the message
@@ -68,6 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--headless", "--input", "s", "--fullscreen"}, "not with --headless"},
                     BadCase{{"--trace", ""}, "must not be empty"},
                     BadCase{{"--printer", "|"}, "needs a command"},
+                    BadCase{{"--printer", "lp:"}, "needs a queue name"},
+                    BadCase{{"--print-style", "dots"}, "is for --printer lp"},
+                    BadCase{{"--printer", "out.prn", "--print-style", "dots"},
+                            "is for --printer lp"},
+                    BadCase{{"--printer", "lp", "--print-style", "sepia"}, "colour or dots"},
                     BadCase{{"--drawings", "/no/such/dir"}, "not a directory"},
                     BadCase{{"--drawings", "/etc/passwd"}, "not a directory"},
                     BadCase{{"--fullscreen=yes"}, "takes no value"},

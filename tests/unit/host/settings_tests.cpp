@@ -139,6 +139,25 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{"folder = /\nuser-folder = yes",
                             "2: folder and user-folder together"}));
 
+TEST(Settings, CommandLinePrinterReplacesTheQueueAndStyleOfTheFiles) {
+  Machine machine("printer = lp:Kitchen\nprint-style = dots\n", "");
+  CommandLine cl = load_options({}, machine.places);
+  ASSERT_EQ(cl.error, "");
+  EXPECT_EQ(cl.options.spooler_queue, "Kitchen");
+  EXPECT_EQ(cl.options.print_style, PrintStyle::dots);
+
+  const std::vector<std::string_view> args{"--printer", "out.prn"};
+  cl = load_options(args, machine.places);
+  ASSERT_EQ(cl.error, "") << "the file's style is no error when lp is not used";
+  EXPECT_EQ(cl.options.printer, "out.prn");
+  EXPECT_FALSE(cl.options.spooler_queue);
+
+  const std::vector<std::string_view> style_alone{"--print-style", "colour"};
+  write(machine.places.system_settings, "printer = out.prn\n");
+  EXPECT_NE(load_options(style_alone, machine.places).error, "")
+      << "a style asked for on the command line without lp still is";
+}
+
 TEST(Settings, FileThatCannotBeReadIsAnError) {
   Machine machine("", "");
   // A directory where the user's file should be cannot be read.

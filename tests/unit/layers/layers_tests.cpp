@@ -68,8 +68,10 @@ TEST(Layers, TableNamesEveryProgramFolderAndOnlyThose) {
   std::set<std::string> on_disk;
   for (const auto& entry : fs::directory_iterator(kSource)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_directory() && name != "platform" && name != "host" && name != "formats")
-      on_disk.insert(name);
+    // Outside the program: the PC, the hosts and the libraries beside them (file formats,
+    // the 9-pin printer, printing through the spooler).
+    const std::set<std::string> outside = {"platform", "host", "formats", "escp", "spool"};
+    if (entry.is_directory() && !outside.contains(name)) on_disk.insert(name);
   }
   EXPECT_EQ(program_folders(table), on_disk);
   for (const auto& [folder, uses] : table)

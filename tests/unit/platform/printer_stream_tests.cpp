@@ -1,8 +1,13 @@
 #include "platform/printer_stream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,7 +51,7 @@ TEST(PrinterStream, BytesArriveUnchangedAndInOrder) {
     send_in_groups(lst, every_byte());
     EXPECT_FALSE(lst.failed());
     lst.end_dump();
-    // A command has been waited for: its output is complete now.
+    lst.finish(30'000);
     EXPECT_EQ(read_file(file), every_byte());
   }
 }
@@ -79,8 +84,10 @@ TEST(PrinterStream, CommandRunsOncePerDump) {
   lst.write(dump);
   lst.write(dump);
   lst.end_dump();
+  lst.finish(30'000);
   lst.write(dump);
   lst.end_dump();
+  lst.finish(30'000);
   const Bytes got = read_file(file);
   EXPECT_EQ(std::string(got.begin(), got.end()), "run\nababrun\nab");
 }
@@ -104,6 +111,60 @@ TEST(PrinterStream, FailedWriteLatchesUntilTheDumpEnds) {
     lst.end_dump();
     EXPECT_FALSE(lst.failed());
   }
+}
+
+// None of these may hold the caller: a hang here fails the run by its time limit.
+TEST(PrinterStream, PrinterThatTakesNothingNeverHoldsTheDump) {
+  support::TempDir dir;
+  const fs::path fifo = dir.path / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string destination;
+    enum { lost, taken, either } dump;
+  };
+  const Case cases[] = {
+      {fifo.string(), Case::lost},                        // nobody has the FIFO open
+      {"|exec sleep 3", Case::taken},                     // never reads, lives on
+      {"|exec 0<&- 2>/dev/null; sleep 3", Case::either},  // closes its input, lives on
+  };
+  const Bytes dump(20210, 0x1B);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    PrinterStream lst(c.destination);
+    for (int i = 0; i < 4; ++i) lst.write(std::span(dump).subspan(i * 5000, 5000));
+    lst.write(std::span(dump).subspan(20000));
+    if (c.dump != Case::either) {
+      EXPECT_EQ(lst.failed(), c.dump == Case::lost);
+    }
+    lst.end_dump();
+    lst.finish(0);
+  }
+}
+
+// A device or FIFO takes the dump at its own pace: the book hands over more than the pipe
+// holds while nobody reads, and every byte arrives once the reader starts.
+TEST(PrinterStream, SlowDeviceGetsTheWholeDumpWithoutHoldingTheBook) {
+  support::TempDir dir;
+  const fs::path fifo = dir.path / "printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Bytes dump(768 * 1024);
+  for (size_t i = 0; i < dump.size(); ++i) dump[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  PrinterStream lst(fifo.string());
+  for (size_t at = 0; at < dump.size(); at += 4096)
+    lst.write(std::span(dump).subspan(at, std::min<size_t>(4096, dump.size() - at)));
+  EXPECT_FALSE(lst.failed());
+  lst.end_dump();
+
+  fcntl(reader, F_SETFL, 0);
+  Bytes got;
+  uint8_t chunk[65536];
+  for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;)
+    got.insert(got.end(), chunk, chunk + n);
+  close(reader);
+  EXPECT_EQ(got, dump);
+  lst.finish(30'000);
 }
 
 TEST(PrinterStream, NextDumpTriesTheDestinationAgain) {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "escp2png/escp_printer.h"
+#include "escp/escp_printer.h"
 
 namespace escp {
 
@@ -15,26 +15,31 @@ inline constexpr int64_t kAcross = 3600;
 inline constexpr int64_t kDown = 10800;
 
 // The continuous paper under the print head: takes the dots, feeds, and hands each sheet
-// over as it leaves the printer. Sheets fed through blank are handed over only when a later
-// sheet holds a dot.
+// holding a dot over as it leaves the printer; a sheet fed through blank is never handed
+// over. The work a sheet costs grows with the rows its dots reach, not with the sheet.
 class SheetFeeder {
  public:
-  // Without `on_sheet` nothing is drawn and no sheet is handed over.
+  // Without `on_sheet` nothing is drawn, but the sheets are counted all the same.
   SheetFeeder(const Paper& paper, const std::function<void(const Sheet&)>& on_sheet);
 
   // A dot `across` from the head's first column and `down` below the current line, of
   // the given size.
   void strike(int64_t across, int64_t down, int64_t width, int64_t height);
+  // The head passed over this area printing graphics, whether or not it struck a dot.
+  void sweep(int64_t across, int64_t width, int64_t height);
   void feed(int64_t distance);
   void feed_back(int64_t distance);  // never above the sheet's top edge
   void form_feed();
+  // A dump of the book begins: it takes a sheet of its own.
+  void next_dump();
   // The stream is over: the sheets that hold dots leave the printer.
   void finish();
   size_t sheets() const { return sheets_; }
 
  private:
+  int64_t column(int64_t across) const;
+  int64_t row(int64_t down) const;
   void finish_sheet();
-  void deliver(const Sheet& sheet);
 
   const Paper& paper_;
   const std::function<void(const Sheet&)>& on_sheet_;
@@ -45,7 +50,8 @@ class SheetFeeder {
   int64_t line_ = 0;             // the head's line, down from the sheet's top edge
   bool page_inked_ = false;      // a dot stands on the sheet itself
   bool overflow_inked_ = false;  // a dot reaches below its bottom edge
-  size_t blank_sheets_ = 0;      // fed through without a dot, waiting for a later dot
+  int inked_rows_ = 0;           // canvas rows from the top that may hold a dot
+  int reach_x_ = 0, reach_y_ = 0;
   size_t sheets_ = 0;
 };
 

@@ -16,6 +16,11 @@ struct Sheet {
   int height = 0;  // pixels
   int dpi = 0;     // pixels per inch, the same both ways, so dots keep their true shape
   std::span<const uint8_t> ink;
+  // How far right and down from the sheet's top-left corner the head printed graphics on it,
+  // dots or not: the part of the sheet a printout covers.
+  int used_width = 0, used_height = 0;
+  // Rows from this one down hold no dot, so a sheet costs little beyond its dots.
+  int blank_from = 1 << 30;
 };
 
 // Paper and resolution. The print head's first column stands `left_edge` inches from the
@@ -26,6 +31,8 @@ struct Paper {
   double left_edge = 0.25;
   double top_of_form = 0.25;
   int dpi = 360;
+  // Each dump of the book (its opening ESC "~51", or a reset ESC "@") begins a fresh sheet.
+  bool sheet_per_dump = false;
 };
 
 // What was made of a stream.
@@ -41,8 +48,9 @@ struct Report {
 // LF, FF, VT, ESC J, ESC j; positions ESC "$", ESC "\", BS, HT, the margins ESC l and ESC Q.
 // Text is not drawn but moves the head as 10-cpi characters would. Other escape sequences
 // of the command set are stepped over with their parameters; an unknown one is stepped over
-// as ESC and one byte. Every sheet up to the last one holding a dot goes to `on_sheet`;
-// without `on_sheet` nothing is drawn and only the report is made.
+// as ESC and one byte. Every sheet that holds a dot goes to `on_sheet`, blank ones never;
+// without `on_sheet` nothing is drawn and only the report is made. The work grows in step
+// with the stream and the sheets it fills.
 Report print_stream(std::span<const uint8_t> stream, const Paper& paper,
                     const std::function<void(const Sheet&)>& on_sheet);
 

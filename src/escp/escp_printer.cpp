@@ -1,6 +1,6 @@
-#include "escp2png/escp_printer.h"
+#include "escp/escp_printer.h"
 
-#include "escp2png/sheet_feeder.h"
+#include "escp/sheet_feeder.h"
 
 #include <algorithm>
 #include <array>
@@ -74,7 +74,7 @@ class Printer {
  public:
   Printer(std::span<const uint8_t> stream, const Paper& paper,
           const std::function<void(const Sheet&)>& on_sheet)
-      : in_(stream), paper_(paper, on_sheet) {}
+      : in_(stream), paper_settings_(paper), paper_(paper, on_sheet) {}
 
   Report run() {
     while (at_ < in_.size() && report_.stopped.empty()) step();
@@ -133,6 +133,8 @@ class Printer {
       return settings(command, in_.subspan(parameters, static_cast<size_t>(fixed)));
     }
     switch (command) {
+      case '~':
+        return book_dump_opening();
       case '*':
         return bit_image_command();
       case 'K':
@@ -178,6 +180,7 @@ class Printer {
   void settings(uint8_t command, std::span<const uint8_t> p) {
     switch (command) {
       case '@':
+        if (paper_settings_.sheet_per_dump) paper_.next_dump();
         line_spacing_ = kDefaultSpacing;
         esc_a_spacing_ = -1;
         left_margin_ = 0;
@@ -261,15 +264,15 @@ class Printer {
     if (m.density == 0) return;  // a mode of another printer: stepped over
     ++report_.graphics;
     const int64_t pitch = kAcross / m.density;
+    const int pins = 8 * m.column_bytes;
     const int64_t pin = m.column_bytes == 1 ? kDown / 72 : kDown / 180;
-    for (int column = 0; column < columns; ++column) {
-      for (int part = 0; part < m.column_bytes; ++part) {
-        const uint8_t dots = data[static_cast<size_t>(column * m.column_bytes + part)];
-        for (int bit = 0; bit < 8; ++bit) {
-          if ((dots & (0x80 >> bit)) == 0) continue;
-          strike(x_ + column * pitch, (part * 8 + bit) * pin, pitch, pin);
-        }
-      }
+    paper_.sweep(x_, columns * pitch, pins * pin);
+    const int shown = printed_columns(columns, pitch);
+    for (int column = 0; column < shown; ++column) {
+      const auto dots = data.subspan(static_cast<size_t>(column * m.column_bytes),
+                                     static_cast<size_t>(m.column_bytes));
+      strike_column(x_ + column * pitch, pitch, pin, pins,
+                    [&](int bit) { return (dots[bit / 8] & (0x80 >> (bit % 8))) != 0; });
     }
     x_ += columns * pitch;
   }
@@ -286,13 +289,34 @@ class Printer {
     ++report_.graphics;
     const int64_t pitch = kAcross / density;
     const int64_t pin = kDown / 72;
-    for (int column = 0; column < columns; ++column) {
+    paper_.sweep(x_, columns * pitch, 9 * pin);
+    const int shown = printed_columns(columns, pitch);
+    for (int column = 0; column < shown; ++column) {
       const unsigned dots = (data[2 * column] << 1) | (data[2 * column + 1] >> 7);
-      for (int bit = 0; bit < 9; ++bit) {
-        if ((dots & (0x100u >> bit)) != 0) strike(x_ + column * pitch, bit * pin, pitch, pin);
-      }
+      strike_column(x_ + column * pitch, pitch, pin, 9,
+                    [&](int bit) { return (dots & (0x100u >> bit)) != 0; });
     }
     x_ += columns * pitch;
+  }
+
+  // Columns from the head's place whose dots are printed: those left of the right margin.
+  int printed_columns(int columns, int64_t pitch) const {
+    if (x_ >= right_margin_) return 0;
+    return static_cast<int>(std::min<int64_t>(columns, (right_margin_ - x_ + pitch - 1) / pitch));
+  }
+
+  // One column of `pins` needles, top first; neighbouring dots strike as one.
+  template <typename Lit>
+  void strike_column(int64_t across, int64_t pitch, int64_t pin, int pins, Lit lit) {
+    for (int bit = 0; bit < pins;) {
+      if (!lit(bit)) {
+        ++bit;
+        continue;
+      }
+      const int first = bit;
+      while (bit < pins && lit(bit)) ++bit;
+      paper_.strike(across, first * pin, pitch, (bit - first) * pin);
+    }
   }
 
   // ESC "." c v h m nL nH: m rows of nL + 256 nH dots, each row packed 8 dots a byte;
@@ -333,13 +357,34 @@ class Printer {
       }
     }
     ++report_.graphics;
+    if (across == 0 || down == 0) return;
+    paper_.sweep(x_, dots * across, rows * down);
+    // Each row goes as runs of dots: the work is the bytes shown, not the dots.
+    const int shown = printed_columns(dots, across);
     for (int row = 0; row < rows; ++row) {
-      for (int dot = 0; dot < dots; ++dot) {
-        if ((image[row * row_bytes + dot / 8] & (0x80 >> (dot % 8))) != 0)
-          strike(x_ + dot * across, row * down, across, down);
+      const uint8_t* bits = &image[row * row_bytes];
+      for (int dot = 0; dot < shown;) {
+        if (bits[dot / 8] == 0 && dot % 8 == 0) {
+          dot += 8;
+          continue;
+        }
+        if ((bits[dot / 8] & (0x80 >> (dot % 8))) == 0) {
+          ++dot;
+          continue;
+        }
+        const int first = dot;
+        while (dot < shown && (bits[dot / 8] & (0x80 >> (dot % 8))) != 0) ++dot;
+        paper_.strike(x_ + first * across, row * down, (dot - first) * across, down);
       }
     }
     x_ += dots * across;
+  }
+
+  // The book opens every dump with ESC "~51", a command of no Epson printer.
+  void book_dump_opening() {
+    if (!have(2) || peek(0) != '5' || peek(1) != '1') return;
+    at_ += 2;
+    if (paper_settings_.sheet_per_dump) paper_.next_dump();
   }
 
   // --- sequences that are only stepped over ---
@@ -364,15 +409,11 @@ class Printer {
     }
   }
 
-  // Dots past the right margin are not printed.
-  void strike(int64_t across, int64_t down, int64_t width, int64_t height) {
-    if (across < right_margin_) paper_.strike(across, down, width, height);
-  }
-
   std::span<const uint8_t> in_;
   size_t at_ = 0;
   Report report_;
 
+  const Paper& paper_settings_;
   SheetFeeder paper_;
   int64_t x_ = 0;  // the head's place, across from its first column
   int64_t left_margin_ = 0, right_margin_ = kDefaultRightMargin;

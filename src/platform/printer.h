@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/printer_stream.h"
+
+namespace platform {
+
+// What stands at the end of the printer cable. The printer stream calls it, and nothing else
+// does; none of its calls may make the book wait for the machine's printer.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+
+  // The first byte of a dump is coming: the screen still shows what the dump will read.
+  // False when the printer cannot be reached; the dump is then lost.
+  virtual bool begin_dump() = 0;
+  // Takes one group of bytes whole, or returns false: a printer that does not take them at
+  // once is a failing printer.
+  virtual bool take(std::span<const uint8_t> group) = 0;
+  // The dump is over, whether or not every group was taken. Returns at once.
+  virtual void end_dump() = 0;
+  // The run is ending: waits at most `limit_ms` milliseconds for printouts still under way,
+  // then leaves them.
+  virtual void finish(int limit_ms) = 0;
+};
+
+// "|COMMAND": one run of `/bin/sh -c COMMAND` a dump, the bytes on its standard input, each
+// run after the one before has ended; anything else: a file or device path, the bytes
+// appended, the file made at the first byte. A regular file takes each group at once; a
+// device, a FIFO or a command gets the whole dump at its end from a thread of its own, at its
+// own pace, so dumps arrive in order and whole and the book never waits; a FIFO without a
+// reader loses the dump.
+std::unique_ptr<Printer> make_port_printer(const std::string& destination);
+
+// The host's way to put `printer` at the end of the stream's cable, before the run.
+inline void connect(PrinterStream& stream, std::unique_ptr<Printer> printer) {
+  stream.adopt(printer.release());
+}
+
+}  // namespace platform
