@@ -1,8 +1,8 @@
 #!/bin/sh
 # Closing the real window under Xvfb with the message a window manager sends: while a
 # picture is being coloured it is saved as F10 saves it, then the book ends with 0;
-# elsewhere it ends at once. Also the window's title and icon. Needs Xvfb, xdotool, xprop
-# and Debian's python3 with python3-xlib.
+# elsewhere it ends at once; Ctrl+C ends at once and saves nothing. Also the window's
+# title and icon. Needs Xvfb, xdotool, xprop and Debian's python3 with python3-xlib.
 # Usage: close_test.sh COLOURBOOK
 set -u
 session_tools="xdotool xprop /usr/bin/python3"
@@ -63,3 +63,11 @@ sleep 0.5
 ended choice 0
 [ -z "$(ls -A "$work/choice")" ] || fail "choice: wrote $(ls "$work/choice")"
 echo "ok: closed at the choice screen, nothing written"
+
+start break $colouring
+sleep 0.5
+xdotool key --window "$window" ctrl+c 2>/dev/null
+ended break 255
+xdotool keyup ctrl+c 2>/dev/null
+[ -z "$(ls -A "$work/break")" ] || fail "break: wrote $(ls "$work/break")"
+echo "ok: Ctrl+C while colouring ends at once"
