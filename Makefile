@@ -1,20 +1,28 @@
-# Every target installs the Debian packages it needs that are missing, then builds.
+# Targets that build install the Debian packages they need that are missing: `build` and
+# `run` what building and running the book needs, `test` the test tools as well, `deb` the
+# packaging tools. `install` and `uninstall` install no packages.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
 BENCH_BUILD := build-bench
+DEB_BUILD := build-deb
 WEB_BUILD := build-web
 WEB_PORT ?= 8012
 FUZZ_BUILD := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := book command_line col2png escp2png mkpic
 PREFIX ?= /usr/local
+DESTDIR ?=
+RUN_ARGS ?= --user-folder
 
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev \
-	libgmock-dev libgdk-pixbuf-2.0-dev librsvg2-dev console-setup-linux librsvg2-bin xvfb xdotool \
-	x11-utils imagemagick x11-xkb-utils python3 libpaper-dev libcups2-dev libcairo2-dev \
-	cups cups-client printer-driver-cups-pdf poppler-utils
+BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev \
+	libgdk-pixbuf-2.0-dev librsvg2-dev console-setup-linux librsvg2-bin libpaper-dev \
+	libcups2-dev libcairo2-dev
+TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xdotool x11-utils imagemagick x11-xkb-utils \
+	python3 python3-xlib desktop-file-utils appstream cups cups-client printer-driver-cups-pdf \
+	poppler-utils
+DEB_PACKAGES := debhelper dpkg-dev lintian
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
 WEB_PACKAGES := emscripten
 # npm only where no Node.js came with its own.
@@ -22,6 +30,9 @@ WEB_TEST_PACKAGES := chromium $(if $(shell command -v npm),,npm)
 # emcc runs its own JavaScript with Debian's node modules.
 EMSDK_ENV := env NODE_PATH=/usr/share/nodejs
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+
+# The book, its tools and what they install: all `build` makes.
+BOOK_TARGETS := colourbook mkpic col2png escp2png drawings icons
 
 # $(call install_missing,PACKAGES): apt-get only what dpkg does not have yet.
 define install_missing
@@ -36,24 +47,35 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps build run test bench fuzz install format clean web web-page web-serve \
-	web-test web-test-built web-test-packages web-test-run native-tools
+# $(call configure,TESTS): the normal build tree, with or without the tests.
+define configure
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  -DCOLOURBOOK_TESTS=$(1)
+endef
+
+.PHONY: all deps test-deps build run test bench fuzz deb install uninstall format clean web \
+	web-page web-serve web-test web-test-built web-test-packages web-test-run native-tools
 
 all: build
 
 deps:
-	$(call install_missing,$(PACKAGES))
+	$(call install_missing,$(BUILD_PACKAGES))
+
+test-deps: deps
+	$(call install_missing,$(TEST_PACKAGES))
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j$(JOBS)
+	$(call configure,OFF)
+	cmake --build $(BUILD) -j$(JOBS) --target $(BOOK_TARGETS)
 
 run: build
-	./$(BUILD)/colourbook
+	./$(BUILD)/colourbook $(RUN_ARGS)
 
 # The normal build's tests run while the sanitizer build is made and tested; each log is
 # shown when both are done.
-test: build
+test: test-deps
+	$(call configure,ON)
+	cmake --build $(BUILD) -j$(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCOLOURBOOK_SANITIZE=ON
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) >$(BUILD)/test.log 2>&1 & normal=$$!; \
 	$(MAKE) --no-print-directory web-test-built >$(BUILD)/web-test.log 2>&1 & web=$$!; \
@@ -73,7 +95,7 @@ bench: deps
 
 # The page in $(WEB_BUILD)/www; its build-time programs are the native build's.
 native-tools: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(call configure,OFF)
 	cmake --build $(BUILD) -j$(JOBS) --target psf_to_glyphs mkpic
 
 web: native-tools
@@ -130,11 +152,42 @@ fuzz: deps
 	    || exit 1; \
 	done
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# The Debian package, built by Debian's tools from a copy of the sources, and checked by
+# lintian: errors fail, warnings are listed.
+deb: deps
+	$(call install_missing,$(DEB_PACKAGES))
+	rm -rf $(DEB_BUILD)
+	mkdir -p $(DEB_BUILD)/colourbook
+	tar --exclude=./.git --exclude='./build*' --exclude=node_modules \
+	  --exclude=./tests/golden/'*-ACTUAL.png' -cf - . | \
+	  tar -xf - -C $(DEB_BUILD)/colourbook
+	cd $(DEB_BUILD)/colourbook && dpkg-buildpackage -b -us -uc
+	lintian --fail-on error --tag-display-limit 0 $(DEB_BUILD)/*.changes
+	@ls $(DEB_BUILD)/*.deb
+
+# Installs what `build` made (building it first when it has not been). Run `make build`
+# first, then `sudo make install`; DESTDIR stages the files for a package.
+install:
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(call configure,OFF)
+	cmake --build $(BUILD) -j$(JOBS) --target $(BOOK_TARGETS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what the last `make install` put in place (its list is build/install_manifest.txt,
+# whose last line has no newline), then the book's own folders once they are empty.
+uninstall:
+	@manifest=$(BUILD)/install_manifest.txt; \
+	if [ ! -f "$$manifest" ]; then \
+	  echo "nothing to uninstall: $$manifest, written by make install, is missing" >&2; exit 1; \
+	fi; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+	  [ -z "$$file" ] || rm -fv -- "$(DESTDIR)$$file"; \
+	done < "$$manifest"; \
+	sed -n 's|^\(.*/colourbook\)/.*|\1|p' "$$manifest" | sort -u | while IFS= read -r dir; do \
+	  [ ! -d "$(DESTDIR)$$dir" ] || find "$(DESTDIR)$$dir" -depth -type d -empty -delete; \
+	done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(DEB_BUILD)

@@ -18,7 +18,9 @@
 #include "host/command_line.h"
 #include "host/headless_host.h"
 #include "host/input_script.h"
+#include "host/picture_folder.h"
 #include "host/png_writer.h"
+#include "host/settings.h"
 #include "host/text_trace.h"
 #include "host/window_host.h"
 #include "platform/pc.h"
@@ -78,16 +80,30 @@ int run_host(int argc, char** argv) {
   signal(SIGXFSZ, SIG_IGN);
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const host::CommandLine command_line = host::parse_command_line(args);
+  const host::Places places = host::Places::from_environment();
+  host::CommandLine command_line = host::load_options(args, places);
   if (!command_line.error.empty()) {
     complain(command_line.error + " (see --help)");
     return host::kUsageError;
   }
-  const host::Options& options = command_line.options;
+  host::Options& options = command_line.options;
   if (options.help) {
     std::cout << host::help_text();
     return 0;
   }
+  if (options.version) {
+    std::cout << host::version_text();
+    return 0;
+  }
+
+  host::anchor_paths(options);
+  std::string warning;
+  if (const std::string error = host::enter_picture_folder(options, places, warning);
+      !error.empty()) {
+    complain(error);
+    return host::kUsageError;
+  }
+  if (!warning.empty()) complain(warning);
 
   std::unique_ptr<host::HeadlessHost> headless;
   std::unique_ptr<host::WindowHost> window;

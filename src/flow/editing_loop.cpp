@@ -29,6 +29,8 @@ bool is_one_of(Key key, std::initializer_list<Key> ending) {
 }
 
 Pass finish_question(Book& b) {
+  // The child is leaving the picture unsaved: closing the window now ends the run at once.
+  b.kb.set_close_key(std::nullopt);
   EXIT1(b);
   if (state::is_yes(b.st.WORKBYTE)) program_end(b);
   return Pass::ends;

@@ -69,6 +69,21 @@ Pass ask_new_picture(Book& b) {
   return Pass::goes_on;
 }
 
+// While a picture is being coloured, closing the window comes as F10, so the picture is
+// saved as F10 saves it before the run ends.
+class CloseSaves {
+ public:
+  explicit CloseSaves(platform::Keyboard& keyboard) : keyboard_(keyboard) {
+    keyboard_.set_close_key(platform::keys::kF10);
+  }
+  ~CloseSaves() { keyboard_.set_close_key(std::nullopt); }
+  CloseSaves(const CloseSaves&) = delete;
+  CloseSaves& operator=(const CloseSaves&) = delete;
+
+ private:
+  platform::Keyboard& keyboard_;
+};
+
 // The picture's square is cleared before it is drawn.
 void clear_picture_area(Book& b) {
   auto& gr = b.gr;
@@ -101,11 +116,13 @@ void pass(Book& b) {
     files::VESPRINTURE(b);
   }
   if (st.ERR) return;
+  const CloseSaves close_saves(b.kb);
   ui::menu_setup(b);
   st.ANSWER = ' ';
   if (run_editing_loop(b) == Pass::ends) return;
   if (st.FIELD == state::kFocusMouse) mouse::MOUSEEND(b);
   files::WRITECOLPIC(b);
+  if (b.kb.close_requested()) program_end(b);
   gr.CLEARDEVICE();
 }
 

@@ -1,5 +1,6 @@
 #include "host/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,12 @@ namespace host {
 namespace {
 
 constexpr int kMaxScale = 16;
+
+constexpr std::string_view kVersion = "colourbook " COLOURBOOK_VERSION "\n";
+
+// The options a settings file may set: what a family sets once for every run.
+constexpr std::string_view kSettingNames[] = {"display",     "scale",  "fullscreen",  "printer",
+                                              "print-style", "folder", "user-folder", "drawings"};
 
 constexpr std::string_view kHelp =
     "Usage: colourbook [OPTION]...\n"
@@ -26,14 +33,29 @@ constexpr std::string_view kHelp =
     "                       (default LPT1.PRN; a file called lp is ./lp)\n"
     "  --print-style colour|dots  a page on lp in the screen's colours, or the dots of\n"
     "                       the old 9-pin printer (default colour)\n"
-    "  --drawings DIR       where drawings are looked for after the current directory\n"
+    "  --drawings DIR       where drawings are looked for after the picture folder\n"
     "                       (default the bundled drawings)\n"
+    "  --folder DIR         where pictures are saved and looked for first, and where a\n"
+    "                       printer file without a directory goes (default: here)\n"
+    "  --user-folder        the folder is $XDG_DATA_HOME/colourbook\n"
+    "                       (~/.local/share/colourbook), made when first used\n"
     "  --scale N            window size: N times the screen (default: fits the desktop)\n"
     "  --fullscreen         start in full screen (Alt+Enter or F11 toggles)\n"
+    "  --settings FILE      read this settings file instead of the usual ones\n"
     "  --help               show this text\n"
+    "  --version            show the version\n"
+    "\n"
+    "Settings: /etc/colourbook/colourbook.conf, then\n"
+    "$XDG_CONFIG_HOME/colourbook/colourbook.conf (~/.config/colourbook/colourbook.conf);\n"
+    "lines `name = value`, # comments, names as the options above without the dashes\n"
+    "(display, scale, fullscreen, printer, print-style, folder, user-folder, drawings; a\n"
+    "switch takes yes or no). The command line wins over both files, the user's over the\n"
+    "system's.\n"
+    "A headless run reads no settings file unless --settings names one.\n"
     "\n"
     "Input script lines: key NAME [COUNT], type TEXT, byte HH, mouse move X Y,\n"
-    "mouse down left|right, mouse up left|right, idle N, screenshot FILE; # comments.\n"
+    "mouse down left|right, mouse up left|right, idle N, screenshot FILE, close (the\n"
+    "window's close button); # comments.\n"
     "\n"
     "Exit codes: 0 finished; 1 no graphics screen or the picture cannot be created;\n"
     "2 the picture cannot be written; DOS I/O codes when a picture cannot be read;\n"
@@ -84,6 +106,8 @@ const std::map<std::string_view, Rule>& rules() {
        {true,
         [](Options& o, std::string_view v) -> std::string {
           if (v == "|") return "--printer |COMMAND needs a command";
+          // A printer given here replaces one a settings file gave, queue and all.
+          o.spooler_queue.reset();
           if (v == "lp") o.spooler_queue = "";
           if (v.starts_with("lp:")) {
             if (v.size() == 3) return "--printer lp:QUEUE needs a queue name";
@@ -125,14 +149,40 @@ const std::map<std::string_view, Rule>& rules() {
         }}},
       {"--fullscreen",
        {false,
-        [](Options& o, std::string_view) {
-          o.fullscreen = true;
+        [](Options& o, std::string_view v) {
+          o.fullscreen = v != "no";
           return std::string{};
         }}},
+      {"--folder",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          std::error_code ec;
+          if (v.empty() || !std::filesystem::is_directory(v, ec))
+            return "--folder " + std::string(v) + ": not a directory";
+          o.folder = std::string(v);
+          o.user_folder = false;
+          return {};
+        }}},
+      {"--user-folder",
+       {false,
+        [](Options& o, std::string_view v) {
+          o.user_folder = v != "no";
+          if (o.user_folder) o.folder.clear();
+          return std::string{};
+        }}},
+      {"--settings",
+       {true,
+        [](Options& o, std::string_view v) { return set_text(o.settings, v, "--settings FILE"); }}},
       {"--help",
        {false,
         [](Options& o, std::string_view) {
           o.help = true;
+          return std::string{};
+        }}},
+      {"--version",
+       {false,
+        [](Options& o, std::string_view) {
+          o.version = true;
           return std::string{};
         }}},
   };
@@ -151,8 +201,9 @@ std::string check_combination(const Options& o) {
 
 }  // namespace
 
-CommandLine parse_command_line(std::span<const std::string_view> args) {
+CommandLine parse_command_line(std::span<const std::string_view> args, const Options& base) {
   CommandLine result;
+  result.options = base;
   std::map<std::string_view, bool> seen;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view name = args[i];
@@ -185,15 +236,41 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
       result.error = std::string(name) + " takes no value";
       return result;
     }
+    if (seen["--folder"] && seen["--user-folder"]) {
+      result.error = "--folder and --user-folder together";
+      return result;
+    }
     result.error = rule->second.set(result.options, value);
     if (!result.error.empty()) return result;
   }
-  if (!result.options.help) result.error = check_combination(result.options);
+  if (!result.options.help && !result.options.version)
+    result.error = check_combination(result.options);
   return result;
+}
+
+std::string apply_setting(Options& options, std::string_view name, std::string_view value) {
+  if (std::find(std::begin(kSettingNames), std::end(kSettingNames), name) ==
+      std::end(kSettingNames))
+    return "unknown setting " + std::string(name);
+  const std::string option = "--" + std::string(name);
+  const auto rule = rules().find(option);
+  if (rule == rules().end()) return "unknown setting " + std::string(name);
+  if (!rule->second.takes_value) {
+    if (value == "yes" || value == "no") return rule->second.set(options, value);
+    return std::string(name) + " takes yes or no";
+  }
+  const std::string error = rule->second.set(options, value);
+  // The message names the setting as it is written in the file.
+  if (error.starts_with(option)) return std::string(name) + error.substr(option.size());
+  return error;
 }
 
 std::string_view help_text() {
   return kHelp;
+}
+
+std::string_view version_text() {
+  return kVersion;
 }
 
 }  // namespace host

@@ -29,7 +29,11 @@ struct Options {
   std::string drawings;  // empty: the bundled drawings
   int scale = 0;         // 0: the largest that fits the desktop
   bool fullscreen = false;
+  std::string folder;        // where pictures go; empty: the current directory
+  bool user_folder = false;  // the folder is the user's data folder (folder stays empty)
+  std::string settings;      // the one settings file to read; empty: the usual ones
   bool help = false;
+  bool version = false;
 };
 
 struct CommandLine {
@@ -37,8 +41,17 @@ struct CommandLine {
   std::string error;  // one line saying what is wrong; empty when the command line is good
 };
 
-// Checks every option (and that a --drawings directory exists) before anything runs.
-CommandLine parse_command_line(std::span<const std::string_view> args);
+// Checks every option (and that a --drawings or --folder directory exists) before anything
+// runs. The options start from `base` (what the settings files said), so the command line
+// wins over them.
+CommandLine parse_command_line(std::span<const std::string_view> args, const Options& base = {});
+
+// Sets one option by its long name without the dashes ("scale", "3"), as a settings line
+// does; a switch takes "yes" or "no". Returns what is wrong, empty when it was taken.
+std::string apply_setting(Options& options, std::string_view name, std::string_view value);
+
+// The --version text.
+std::string_view version_text();
 
 // The --help text.
 std::string_view help_text();

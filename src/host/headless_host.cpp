@@ -63,6 +63,9 @@ Events HeadlessHost::poll(const platform::Screen& screen, platform::Wait) {
       case ScriptLine::Kind::mouse_up:
         events.mouse = mouse_event(line, screen);
         return events;
+      case ScriptLine::Kind::close:
+        events.ending = Events::Ending::close_requested;
+        return events;
     }
   }
   return stop(kScriptUsedUp);

@@ -173,7 +173,12 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
     out.file = std::string(rest_after(line, "screenshot"));
     return {};
   }
-  return "unknown event (key, type, byte, mouse, idle, screenshot)";
+  if (keyword == "close") {
+    if (args != 0) return "expected: close";
+    out.kind = ScriptLine::Kind::close;
+    return {};
+  }
+  return "unknown event (key, type, byte, mouse, idle, screenshot, close)";
 }
 
 }  // namespace

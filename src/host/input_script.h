@@ -9,7 +9,8 @@ namespace host {
 
 // One line of a headless run's input script, already checked. One line is one poll.
 struct ScriptLine {
-  enum class Kind : uint8_t { keys, mouse_move, mouse_down, mouse_up, idle, screenshot };
+  // close: the user asks to close the window, as a window manager's close button does.
+  enum class Kind : uint8_t { keys, mouse_move, mouse_down, mouse_up, idle, screenshot, close };
   enum class Button : uint8_t { left, right };
 
   Kind kind = Kind::keys;

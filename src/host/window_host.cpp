@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "host/window_identity.h"
+
 namespace host {
 namespace {
 
@@ -61,13 +63,17 @@ int latin_letter(const SDL_Keysym& key) {
 WindowHost::WindowHost(int scale, bool fullscreen)
     : requested_scale_(scale), fullscreen_(fullscreen) {}
 
+// The window is hidden, never destroyed, and SDL is not shut down: the process ends next and
+// the window goes with its connection. SDL wakes a wait with a message to the waiting window
+// sent on a second X connection, also for events that arrive during the wait; a window
+// destroyed while such a message is on its way gets an X error back, and Xlib ends the
+// process with exit code 1 for it.
 WindowHost::~WindowHost() {
   close_screen();
-  if (video_ready_) SDL_Quit();
 }
 
 bool WindowHost::open_screen(int width, int height) {
-  close_screen();
+  destroy_window();
   if (!video_ready_) {
     // Signals keep their ordinary meaning; SDL would turn them into a window close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -108,10 +114,10 @@ bool WindowHost::open_screen(int width, int height) {
     scale = std::max(1, std::min(usable.w / shown_w_, usable.h / shown_h_));
   }
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_SetEventFilter(nullptr, nullptr);
-  window_ = SDL_CreateWindow("colourbook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow("Colourbook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              shown_w_ * scale, shown_h_ * scale, flags);
   if (window_ != nullptr) {
+    set_window_identity(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
   if (renderer_ != nullptr)
@@ -119,7 +125,7 @@ bool WindowHost::open_screen(int width, int height) {
                                  shown_w_, shown_h_);
   if (texture_ == nullptr) {
     std::fprintf(stderr, "colourbook: cannot open a window: %s\n", SDL_GetError());
-    close_screen();
+    destroy_window();
     return false;
   }
   SDL_StartTextInput();
@@ -130,21 +136,17 @@ bool WindowHost::open_screen(int width, int height) {
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
   dirty_ = true;
+  shown_ = true;
   return true;
 }
 
-// SDL wakes a thread waiting for events by sending a message to the window it waited on, and
-// may still hold that window once it is gone: an event queued after it (the key-ups of a
-// Ctrl+C whose window has closed) would then be sent to a destroyed window, an X error that
-// ends the process. With the window going, nothing is queued any more.
-namespace {
-int drop_every_event(void*, SDL_Event*) {
-  return 0;
-}
-}  // namespace
-
 void WindowHost::close_screen() {
-  if (window_ != nullptr) SDL_SetEventFilter(drop_every_event, nullptr);
+  if (window_ != nullptr) SDL_HideWindow(window_);
+  shown_ = false;
+}
+
+// Only a screen opened again in the same run gets a new window.
+void WindowHost::destroy_window() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -155,7 +157,7 @@ void WindowHost::close_screen() {
 
 platform::Events WindowHost::poll(const platform::Screen& screen, platform::Wait wait) {
   platform::Events events;
-  if (window_ == nullptr) {
+  if (!shown_) {
     SDL_Delay(kFrameMs);  // no window, so no event can come; at least do not spin
     return events;
   }

@@ -32,6 +32,7 @@ class WindowHost : public platform::Host {
   WindowHost& operator=(const WindowHost&) = delete;
 
   bool open_screen(int width, int height) override;
+  // Hides the window: see the destructor for why it stays.
   void close_screen() override;
   platform::Events poll(const platform::Screen& screen, platform::Wait wait) override;
 
@@ -39,6 +40,8 @@ class WindowHost : public platform::Host {
   struct Place {
     int x, y, w, h;
   };
+
+  void destroy_window();
 
   // Adds the event to `events`; true when the poll ends with it (a mouse event, an ending).
   bool handle(const SDL_Event& event, platform::Events& events);
@@ -54,6 +57,7 @@ class WindowHost : public platform::Host {
   bool fullscreen_;
   bool video_ready_ = false;
   SDL_Window* window_ = nullptr;
+  bool shown_ = false;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int screen_w_ = 0, screen_h_ = 0;      // the emulated screen

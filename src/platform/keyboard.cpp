@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// Closing the window ends the run at once, with the code of a finished run.
+// Closing the window ends the run with the code of a finished run.
 constexpr int kClosedExit = 0;
 
 Key Keyboard::READKEY() {
@@ -22,6 +22,7 @@ bool Keyboard::KEYPRESSED() {
 }
 
 void Keyboard::poll(Wait wait) {
+  if (close_requested_) return deliver_close();
   Screen screen = graphics_.screen();
   screen.pointer_visible = mouse_.pointer_visible();
   screen.pointer_x = mouse_.pointer_x();
@@ -33,10 +34,17 @@ void Keyboard::poll(Wait wait) {
     case Events::Ending::none:
       return;
     case Events::Ending::close_requested:
-      throw Exit{kClosedExit};
+      close_requested_ = true;
+      return deliver_close();
     case Events::Ending::stop:
       throw Exit{events.exit_code};
   }
+}
+
+void Keyboard::deliver_close() {
+  if (!close_key_) throw Exit{kClosedExit};
+  buffer_.push_back(keys::kSpecial);
+  buffer_.push_back(*close_key_);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 
 #include "platform/host.h"
 
@@ -26,13 +27,24 @@ class Keyboard {
   // nothing.
   bool KEYPRESSED();
 
+  // A request to close the window ends the run at once with exit code 0, unless the program
+  // has set a close key: then the request reaches the program as that special key, at every
+  // read from then on without asking the host again, so the program can finish what it is
+  // doing (save the picture) and end itself. Clearing the key with a request pending ends the
+  // run at the next read.
+  void set_close_key(std::optional<Key> special) { close_key_ = special; }
+  bool close_requested() const { return close_requested_; }
+
  private:
   void poll(Wait wait);
+  void deliver_close();
 
   Host& host_;
   const Graphics& graphics_;
   MouseDriver& mouse_;
   std::deque<Key> buffer_;
+  std::optional<Key> close_key_;
+  bool close_requested_ = false;
 };
 
 }  // namespace platform

@@ -6,18 +6,6 @@ set -u
 session_tools="xdotool import mogrify compare"
 . "$(dirname "$(realpath "$0")")/xvfb_session.sh"
 
-# start_book NAME ARGS...: the program in a window, in a directory of its own; sets $book and
-# $window.
-start_book() {
-  name=$1
-  shift
-  mkdir -p "$work/$name"
-  (cd "$work/$name" && exec "$bin" "$@") 2>"$work/$name/stderr" &
-  book=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$book" 2>/dev/null | head -n 1)
-  [ -n "$window" ] || fail "$name: no window appeared: $(cat "$work/$name/stderr")"
-}
-
 # stop_book: ends the program; gives its exit code in $code.
 stop_book() {
   for _ in $(seq 50); do
@@ -61,7 +49,7 @@ same_screen() {
     *) size=640x480 ;;
   esac
 
-  start_book "$name" --scale 1 --display "$display" --drawings "$drawings"
+  start_window "$name" --scale 1 --display "$display" --drawings "$drawings"
   act "$@"
   match_window "$name" "$size"
 }
@@ -108,7 +96,7 @@ fi
 
 # break_book NAME COMBO: COMBO ends the program at once, with the exit code of a Ctrl-Break.
 break_book() {
-  start_book "$1" --scale 1 --drawings "$none"
+  start_window "$1" --scale 1 --drawings "$none"
   # The window is gone before the key releases arrive; xdotool complains about those. The
   # display keeps the keys down until they are released, and the next window would see them.
   xdotool key --window "$window" "$2" 2>/dev/null

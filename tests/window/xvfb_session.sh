@@ -40,6 +40,23 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 LSAN_OPTIONS=suppressions=$(dirname "$(realpath "$0")")/lsan.supp
 export LSAN_OPTIONS
 mkdir -p "$work/no-drawings"
+# A window run reads the user's settings: these runs get a home of their own.
+HOME=$work/home
+export HOME
+unset XDG_CONFIG_HOME XDG_DATA_HOME
+mkdir -p "$HOME"
+
+# start_window NAME ARGS...: the program with ARGS in a window, in the directory $work/NAME
+# of its own, standard error in $work/NAME.stderr; sets $book and $window.
+start_window() {
+  name=$1
+  shift
+  mkdir -p "$work/$name"
+  (cd "$work/$name" && exec "$bin" "$@") 2>"$work/$name.stderr" &
+  book=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$book" 2>/dev/null | head -n 1)
+  [ -n "$window" ] || fail "$name: no window appeared: $(cat "$work/$name.stderr")"
+}
 
 # match_window NAME WxH: the window $window, scaled back to the screen's size, must show
 # $work/NAME.png (the headless screenshot); then the program $book is ended. The program

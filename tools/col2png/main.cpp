@@ -22,6 +22,7 @@ constexpr std::string_view kUsage =
 Turns a coloured picture saved by the colouring book (flN.col) into a PNG of the picture
 area in the display's colours: 396 x 396 pixels from the VGA, 198 x 198 from the CGA.
   --scale N   every pixel becomes N x N (1 to 16, default 1)
+  --version   show the version
 Exit status: 0 written, 1 not written, 64 bad command line.
 )";
 
@@ -79,6 +80,10 @@ int run_command_line(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(col2png::kUsage.data(), stdout);
+      return col2png::kWritten;
+    }
+    if (arg == "--version") {
+      std::fputs("colourbook-col2png " COLOURBOOK_VERSION "\n", stdout);
       return col2png::kWritten;
     }
     if (arg == "--scale") {

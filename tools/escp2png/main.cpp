@@ -37,6 +37,7 @@ reads standard input; SHEET.png - writes the one sheet to standard output and no
   --paper a4|letter  the sheets' size (default the system's paper, from libpaper)
   --sheet-per-dump   each of the book's printouts begins a sheet of its own, so none is
                      cut across two sheets
+  --version          show the version
 At most 16 MiB of stream and 300 sheets. Exit status: 0 written, 1 not written, 64 bad
 command line.
 )";
@@ -48,6 +49,7 @@ void say(const std::string& line) {
 struct Request {
   std::string input, output;
   Paper paper;
+  bool version = false;  // --version: say it and do nothing else
 };
 
 std::string sheet_name(const std::filesystem::path& first, size_t number) {
@@ -129,6 +131,10 @@ std::string parse(int argc, char** argv, Request& r, bool& help) {
       help = true;
       return {};
     }
+    if (arg == "--version") {
+      r.version = true;
+      return {};
+    }
     if (arg == "--dpi") {
       const std::string_view value = i + 1 < argc ? argv[++i] : "";
       const char* end = value.data() + value.size();
@@ -178,6 +184,10 @@ int main(int argc, char** argv) {
     }
     if (help) {
       std::fputs(escp::kUsage.data(), stdout);
+      return escp::kWritten;
+    }
+    if (request.version) {
+      std::fputs("colourbook-escp2png " COLOURBOOK_VERSION "\n", stdout);
       return escp::kWritten;
     }
     return escp::run(request);

@@ -47,6 +47,7 @@ are made as bold as the book's own; small gaps close and specks go.
                         what the page holds
   --strict              write no drawing when a problem is found
   --force               write a picture that does not look like line art all the same
+  --version             show the version
 Cells are counted from (0, 0) at the top left to (197, 197). The family's folder is
 $XDG_DATA_HOME/colourbook, or ~/.local/share/colourbook.
 Exit status: 0 drawing written, 1 not written, 64 bad command line.
@@ -66,6 +67,7 @@ struct Options {
   bool strict = false;
   bool force = false;
   bool verbose = false;
+  bool version = false;
 };
 
 bool parse_number(std::string_view text, int low, int high, int& value) {
@@ -115,6 +117,10 @@ bool parse(int argc, char** argv, Options& options, bool& help) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       help = true;
+      return true;
+    }
+    if (arg == "--version") {
+      options.version = true;
       return true;
     }
     bool* flag = arg == "--strict"    ? &options.strict
@@ -263,6 +269,10 @@ int main(int argc, char** argv) {
     if (!mkpic::parse(argc, argv, options, help)) return mkpic::kBadCommandLine;
     if (help) {
       std::fputs(mkpic::kUsage.data(), stdout);
+      return mkpic::kWritten;
+    }
+    if (options.version) {
+      std::fputs("colourbook-mkpic " COLOURBOOK_VERSION "\n", stdout);
       return mkpic::kWritten;
     }
     return mkpic::run(options);

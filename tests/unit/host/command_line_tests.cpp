@@ -100,6 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--drawings", "/no/such/dir"}, "not a directory"},
                     BadCase{{"--drawings", "/etc/passwd"}, "not a directory"},
                     BadCase{{"--fullscreen=yes"}, "takes no value"},
+                    BadCase{{"--folder", "/no/such/dir"}, "not a directory"},
+                    BadCase{{"--user-folder", "--folder", "/"}, "--folder and --user-folder"},
+                    BadCase{{"--settings", ""}, "must not be empty"},
                     BadCase{{"--display", "vga", "--display", "cga"}, "given twice"}));
 
 }  // namespace

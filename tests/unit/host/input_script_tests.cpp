@@ -64,7 +64,8 @@ TEST_P(ScriptBadLines, Parse_BadLine_NamesLineNumberTextAndReason) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ScriptBadLines,
     testing::Values(BadCase{"press Enter", "unknown event"}, BadCase{"Key Enter", "unknown event"},
-                    BadCase{"key", "key NAME"}, BadCase{"key enter", "unknown key name"},
+                    BadCase{"close now", "expected: close"}, BadCase{"key", "key NAME"},
+                    BadCase{"key enter", "unknown key name"},
                     BadCase{"key F11", "unknown key name"}, BadCase{"key Up 0", "COUNT"},
                     BadCase{"key Up -2", "COUNT"}, BadCase{"key Up 2x", "COUNT"},
                     BadCase{"key Up 99999999999", "COUNT"}, BadCase{"key Up 1 2", "key NAME"},
