@@ -76,6 +76,14 @@ std::string set_text(std::string& field, std::string_view value, std::string_vie
   return {};
 }
 
+std::string set_directory(std::string& field, std::string_view value, std::string_view option) {
+  std::error_code ec;
+  if (value.empty() || !std::filesystem::is_directory(value, ec))
+    return std::string(option) + " " + std::string(value) + ": not a directory";
+  field = std::string(value);
+  return {};
+}
+
 const std::map<std::string_view, Rule>& rules() {
   static const std::map<std::string_view, Rule> table{
       {"--display",
@@ -129,13 +137,7 @@ const std::map<std::string_view, Rule>& rules() {
         }}},
       {"--drawings",
        {true,
-        [](Options& o, std::string_view v) -> std::string {
-          std::error_code ec;
-          if (v.empty() || !std::filesystem::is_directory(v, ec))
-            return "--drawings " + std::string(v) + ": not a directory";
-          o.drawings = std::string(v);
-          return {};
-        }}},
+        [](Options& o, std::string_view v) { return set_directory(o.drawings, v, "--drawings"); }}},
       {"--scale",
        {true,
         [](Options& o, std::string_view v) -> std::string {
@@ -155,13 +157,10 @@ const std::map<std::string_view, Rule>& rules() {
         }}},
       {"--folder",
        {true,
-        [](Options& o, std::string_view v) -> std::string {
-          std::error_code ec;
-          if (v.empty() || !std::filesystem::is_directory(v, ec))
-            return "--folder " + std::string(v) + ": not a directory";
-          o.folder = std::string(v);
-          o.user_folder = false;
-          return {};
+        [](Options& o, std::string_view v) {
+          std::string error = set_directory(o.folder, v, "--folder");
+          if (error.empty()) o.user_folder = false;
+          return error;
         }}},
       {"--user-folder",
        {false,
