@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/palette.h"
+#include "formats/indexed_png.h"
 
 namespace tools {
 
@@ -15,13 +16,7 @@ struct RgbaImage {
   std::vector<uint8_t> rgba;
 };
 
-// One byte a pixel holding its palette index, rows top down.
-struct IndexedImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
-  std::vector<Rgb> palette;
-};
+using formats::IndexedImage;
 
 // An 8-bit palette PNG (colour type 3), so a pixel's value is its colour number.
 bool encode_indexed_png(const IndexedImage& image, std::vector<uint8_t>& bytes, std::string& error);
