@@ -10,11 +10,7 @@ namespace platform {
 class PixelSet {
  public:
   PixelSet() = default;
-  PixelSet(int width, int height)
-      : width_(width),
-        height_(height),
-        stride_(width / 64 + 1),
-        words_(static_cast<size_t>(stride_) * height, 0) {}
+  PixelSet(int width, int height) { reset(width, height); }
 
   // Empty, sized for a screen of this size; keeps its storage when the size stays.
   void reset(int width, int height) {
@@ -35,7 +31,6 @@ class PixelSet {
   }
   // Row `y` as words, for adding a whole row at once.
   uint64_t* row(int y) { return &words_[static_cast<size_t>(y) * stride_]; }
-  int row_words() const { return stride_; }
 
  private:
   size_t index(int x, int y) const { return static_cast<size_t>(y) * stride_ + (x >> 6); }
