@@ -11,9 +11,6 @@
 namespace platform {
 namespace {
 
-// Many dumps of the widest screen; more is no printout of the book.
-constexpr size_t kMostDumpBytes = size_t{1} << 20;
-
 // Collects a dump for the delivery queue.
 class QueuedDump {
  public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -8,6 +9,9 @@
 #include "platform/printer_stream.h"
 
 namespace platform {
+
+// A dump of the widest screen is 26 KB; a printer takes no more than this of one dump.
+inline constexpr size_t kMostDumpBytes = size_t{1} << 20;
 
 // What stands at the end of the printer cable. The printer stream calls it, and nothing else
 // does; none of its calls may make the book wait for the machine's printer.

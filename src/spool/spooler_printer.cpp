@@ -11,8 +11,6 @@
 namespace spool {
 namespace {
 
-// A dump of the widest screen is 26 KB; more is no dump of the book.
-constexpr size_t kMostDumpBytes = size_t{1} << 20;
 // Printouts waiting while one is sent; a child who keeps pressing F9 loses the rest.
 constexpr size_t kMostWaiting = 8;
 constexpr const char* kTitle = "colourbook";
@@ -52,7 +50,7 @@ bool SpoolerPrinter::begin_dump() {
 }
 
 bool SpoolerPrinter::take(std::span<const uint8_t> group) {
-  if (current_.bytes.size() + group.size() > kMostDumpBytes) {
+  if (current_.bytes.size() + group.size() > platform::kMostDumpBytes) {
     current_lost_ = true;
     return false;
   }
