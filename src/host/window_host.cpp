@@ -11,7 +11,7 @@
 namespace host {
 namespace {
 
-namespace MouseDriver = platform::mouse_events;
+namespace mouse_events = platform::mouse_events;
 namespace keys = platform::keys;
 
 // One display frame: how long a poll that only tests for a key may sleep.
@@ -194,16 +194,16 @@ bool WindowHost::handle(const SDL_Event& event, platform::Events& events) {
       text_input(event.text.text, events);
       return false;
     case SDL_MOUSEMOTION:
-      events.mouse = mouse_event(MouseDriver::kMove, event.motion.x, event.motion.y);
+      events.mouse = mouse_event(mouse_events::kMove, event.motion.x, event.motion.y);
       return events.mouse.has_value();
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       if (event.button.button == SDL_BUTTON_LEFT)
-        events.mouse = mouse_event(down ? MouseDriver::kLeftPress : MouseDriver::kLeftRelease,
+        events.mouse = mouse_event(down ? mouse_events::kLeftPress : mouse_events::kLeftRelease,
                                    event.button.x, event.button.y);
       if (event.button.button == SDL_BUTTON_RIGHT)
-        events.mouse = mouse_event(down ? MouseDriver::kRightPress : MouseDriver::kRightRelease,
+        events.mouse = mouse_event(down ? mouse_events::kRightPress : mouse_events::kRightRelease,
                                    event.button.x, event.button.y);
       return events.mouse.has_value();
     }
@@ -263,8 +263,8 @@ std::optional<platform::MouseEvent> WindowHost::mouse_event(uint16_t condition, 
   const int x = tx * screen_w_ / shown_w_;
   const int y = source_row_[static_cast<size_t>(ty)];
   const bool moved = x != last_x_ || y != last_y_;
-  if (condition == MouseDriver::kMove && !moved) return std::nullopt;
-  if (moved) condition |= MouseDriver::kMove;
+  if (condition == mouse_events::kMove && !moved) return std::nullopt;
+  if (moved) condition |= mouse_events::kMove;
   last_x_ = x;
   last_y_ = y;
   return platform::MouseEvent{condition, x, y};
