@@ -20,12 +20,9 @@ using Bytes = std::vector<uint8_t>;
 using support::read_bytes;
 using support::run_tool;
 using support::write_bytes;
+using support::write_text;
 
 constexpr int kCells = 198;
-
-void write_text(const fs::path& file, const std::string& text) {
-  write_bytes(file, Bytes(text.begin(), text.end()));
-}
 
 void must(const support::Run& made) {
   ASSERT_EQ(made.exit_code, 0) << made.err;

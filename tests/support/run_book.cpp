@@ -57,12 +57,6 @@ TempDir::~TempDir() {
 
 namespace {
 
-void write_text(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
 // Runs `program` with `args` in `dir`; standard input, output and error are files.
 int spawn(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
           const fs::path& in, const fs::path& out, const fs::path& err, int limit_ms,

@@ -25,6 +25,10 @@ void write_bytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
+void write_text(const fs::path& file, const std::string& text) {
+  write_bytes(file, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 std::vector<uint8_t> drawing_file(const std::function<int(int, int)>& colour_at) {
   std::vector<uint8_t> bytes{0};
   int colour = colour_at(0, 0);

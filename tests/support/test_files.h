@@ -11,6 +11,7 @@ namespace support {
 std::vector<uint8_t> read_bytes(const std::filesystem::path& file);
 std::string read_text(const std::filesystem::path& file);
 void write_bytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
+void write_text(const std::filesystem::path& file, const std::string& text);
 
 // A drawing file of 198 x 198 cells in the colours `colour_at(cx, cy)` gives, run-length
 // coded row after row; the last record is padded with runs of colour 0 below the picture.
