@@ -127,10 +127,10 @@ web-test-run:
 	  npm ci --no-audit --no-fund --loglevel=error; }
 	COLOURBOOK_BINARY=$(CURDIR)/$(BUILD)/colourbook COLOURBOOK_WWW=$(CURDIR)/$(WEB_BUILD)/www \
 	  COLOURBOOK_ESCP2PNG=$(CURDIR)/$(BUILD)/tools/escp2png/escp2png \
-	  COLOURBOOK_SERVE=$(CURDIR)/src/host/web/serve.py node --test tests/web/page.test.mjs
+	  COLOURBOOK_SERVE=$(CURDIR)/src/hosts/web/serve.py node --test tests/web/page.test.mjs
 
 web-serve: web
-	python3 src/host/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/www
+	python3 src/hosts/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/www
 
 # Each fuzzer runs FUZZ_SECONDS from its seeds; what it learns stays in $(FUZZ_BUILD)/corpus,
 # and an input that fails it is kept in $(FUZZ_BUILD)/findings (copy it to fuzz/regressions/

@@ -12,7 +12,7 @@
 #include "dense_drawing.h"
 #include "files/coloured_picture.h"
 #include "files/line_drawing.h"
-#include "host/headless_host.h"
+#include "headless/headless_host.h"
 #include "platform/pc.h"
 #include "state/book.h"
 
@@ -27,11 +27,7 @@ using bench::kPitch;
 // A VGA book in its own current directory, with the dense drawing and every square
 // coloured in one of the patterns: a picture with many short runs.
 struct Scene {
-  Scene()
-      : dir(make_dir()),
-        host(host::Script{}),
-        pc(platform::Adapter::vga, host, dir + "/lpt"),
-        b(pc) {
+  Scene() : dir(make_dir()), host(host::Script{}), pc(platform::Adapter::vga, host), b(pc) {
     state::State& st = b.st;
     b.gr.DETECTGRAPH(st.GD, st.GM);
     b.gr.INITGRAPH(st.GD, st.GM, "");

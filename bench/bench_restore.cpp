@@ -13,7 +13,7 @@
 #include "colouring/region_fill.h"
 #include "dense_drawing.h"
 #include "files/line_drawing.h"
-#include "host/headless_host.h"
+#include "headless/headless_host.h"
 #include "platform/pc.h"
 #include "state/book.h"
 
@@ -51,10 +51,7 @@ std::vector<Fill> fills() {
 // A VGA book with the dense drawing drawn and, when `logged`, the fills made and logged.
 struct Scene {
   explicit Scene(bool logged)
-      : dir(make_dir()),
-        host(host::Script{}),
-        pc(platform::Adapter::vga, host, dir + "/lpt"),
-        b(pc) {
+      : dir(make_dir()), host(host::Script{}), pc(platform::Adapter::vga, host), b(pc) {
     state::State& st = b.st;
     b.gr.DETECTGRAPH(st.GD, st.GM);
     b.gr.INITGRAPH(st.GD, st.GM, "");

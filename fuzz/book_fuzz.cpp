@@ -18,9 +18,10 @@
 #include <string_view>
 
 #include "flow/main_loop.h"
-#include "host/headless_host.h"
-#include "host/input_script.h"
+#include "headless/headless_host.h"
+#include "headless/input_script.h"
 #include "platform/pc.h"
+#include "port/port_printer.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ void tame(host::Script& script) {
 
 void run_on(platform::Adapter adapter, const host::Script& script) {
   host::HeadlessHost host(script);
-  platform::Pc pc(adapter, host, "printer.prn");
+  platform::Pc pc(adapter, host);
+  platform::connect(pc.printer, port::make_port_printer("printer.prn"));
   try {
     flow::run(pc);
   } catch (const platform::Exit&) {

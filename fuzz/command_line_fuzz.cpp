@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/command_line.h"
+#include "app/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kMostArguments = 64;

@@ -14,11 +14,9 @@ namespace platform {
 // The whole emulated PC that one run of the program uses, on a host that outlives it. Made
 // by the top of the run; the program gets the devices.
 struct Pc {
-  Pc(Adapter adapter, Host& host, std::string printer_destination)
-      : graphics(adapter, host),
-        mouse(graphics),
-        keyboard(host, graphics, mouse),
-        printer(std::move(printer_destination)) {}
+  // The printer stream has no printer until the host connects one (printer.h).
+  Pc(Adapter adapter, Host& host)
+      : graphics(adapter, host), mouse(graphics), keyboard(host, graphics, mouse) {}
 
   Graphics graphics;
   MouseDriver mouse;

@@ -4,9 +4,6 @@
 
 namespace platform {
 
-PrinterStream::PrinterStream(const std::string& destination)
-    : printer_(make_port_printer(destination).release()) {}
-
 PrinterStream::~PrinterStream() {
   end_dump();
   delete printer_;
@@ -21,7 +18,7 @@ void PrinterStream::adopt(Printer* printer) {
 void PrinterStream::write(std::span<const uint8_t> group) {
   if (!in_dump_) {
     in_dump_ = true;
-    failed_ = !printer_->begin_dump();
+    failed_ = printer_ == nullptr || !printer_->begin_dump();
   }
   if (failed_ || group.empty()) return;
   failed_ = !printer_->take(group);
@@ -29,14 +26,14 @@ void PrinterStream::write(std::span<const uint8_t> group) {
 
 void PrinterStream::end_dump() {
   if (!in_dump_) return;
-  printer_->end_dump();
+  if (printer_ != nullptr) printer_->end_dump();
   failed_ = false;
   in_dump_ = false;
 }
 
 void PrinterStream::finish(int limit_ms) {
   end_dump();
-  printer_->finish(limit_ms);
+  if (printer_ != nullptr) printer_->finish(limit_ms);
 }
 
 }  // namespace platform

@@ -15,8 +15,8 @@ class Printer;
 // chooses the printer.
 class PrinterStream {
  public:
-  // The printer of make_port_printer(destination) (printer.h).
-  explicit PrinterStream(const std::string& destination);
+  // No printer until the host connects one: until then every dump is lost.
+  PrinterStream() = default;
   // Leaves printouts still under way; the host calls finish() first to give them time.
   ~PrinterStream();
   PrinterStream(const PrinterStream&) = delete;
@@ -41,7 +41,7 @@ class PrinterStream {
   static constexpr int kFinishLimitMs = 2000;
 
  private:
-  Printer* printer_;  // owned
+  Printer* printer_ = nullptr;  // owned
   bool failed_ = false;
   bool in_dump_ = false;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/text_trace.h"
+#include "app/text_trace.h"
 #include "support/run_book.h"
 #include "support/test_files.h"
 #include "ui/texts.h"

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "port/port_printer.h"
+
 namespace support {
 namespace {
 
@@ -14,7 +16,8 @@ host::Script checked(const std::string& text) {
 }  // namespace
 
 TestBook::TestBook(platform::Adapter adapter, const std::string& script)
-    : host(checked(script)), pc(adapter, host, (dir.path / "printer.prn").string()), book(pc) {
+    : host(checked(script)), pc(adapter, host), book(pc) {
+  platform::connect(pc.printer, port::make_port_printer(printer_file().string()));
   state::State& st = book.st;
   book.gr.DETECTGRAPH(st.GD, st.GM);
   if (st.GM == 4) st.GM = 0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/headless_host.h"
+#include "headless/headless_host.h"
 #include "platform/pc.h"
 #include "state/book.h"
 #include "support/run_book.h"

@@ -1,1 +1,1 @@
-#include "host/headless_host.h"
+#include "headless/headless_host.h"

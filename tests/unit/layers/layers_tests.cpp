@@ -66,12 +66,8 @@ std::set<std::string> program_folders(const Table& table) {
 TEST(Layers, TableNamesEveryProgramFolderAndOnlyThose) {
   const Table table = read_table();
   std::set<std::string> on_disk;
-  for (const auto& entry : fs::directory_iterator(kSource)) {
-    const std::string name = entry.path().filename().string();
-    // Outside the program: the PC, the hosts and the libraries beside them (file formats,
-    // the 9-pin printer, printing through the spooler).
-    const std::set<std::string> outside = {"platform", "host", "formats", "escp", "spool"};
-    if (entry.is_directory() && !outside.contains(name)) on_disk.insert(name);
+  for (const auto& entry : fs::directory_iterator(kSource / "program")) {
+    if (entry.is_directory()) on_disk.insert(entry.path().filename().string());
   }
   EXPECT_EQ(program_folders(table), on_disk);
   for (const auto& [folder, uses] : table)
@@ -82,7 +78,7 @@ TEST(Layers, TableNamesEveryProgramFolderAndOnlyThose) {
 TEST(Layers, ProgramFoldersIncludeOnlyThemselvesTheBaseAndWhatTheTableAllows) {
   const Table table = read_table();
   for (const auto& [folder, uses] : table) {
-    for (const Include& include : includes_of(folder)) {
+    for (const Include& include : includes_of("program/" + folder)) {
       const bool allowed = include.folder == folder || include.folder == "platform" ||
                            include.folder == "formats" || uses.contains(include.folder);
       EXPECT_TRUE(allowed) << include.file << " includes " << include.folder << "/";
@@ -94,7 +90,8 @@ TEST(Layers, FormatsPlatformAndHostsIncludeNothingOfTheProgram) {
   const std::map<std::string, std::set<std::string>> below{
       {"formats", {"formats"}},
       {"platform", {"platform", "formats"}},
-      {"host", {"host", "platform", "formats"}}};
+      {"hosts/window", {"window", "platform", "formats"}},
+      {"hosts/headless", {"headless", "platform", "formats"}}};
   for (const auto& [folder, allowed] : below)
     for (const Include& include : includes_of(folder))
       EXPECT_TRUE(allowed.contains(include.folder))

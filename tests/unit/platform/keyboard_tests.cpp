@@ -46,14 +46,14 @@ int exit_code_of_next_key(Keyboard& keyboard) {
 
 TEST(Keyboard, CloseEndsTheRunAtOnceWithoutACloseKey) {
   ScriptedHost host;
-  Pc pc(Adapter::vga, host, "");
+  Pc pc(Adapter::vga, host);
   host.events.push_back(ending(Events::Ending::close_requested));
   EXPECT_EQ(exit_code_of_next_key(pc.keyboard), 0);
 }
 
 TEST(Keyboard, CloseWithACloseKeyComesAsThatKeyUntilTheKeyIsCleared) {
   ScriptedHost host;
-  Pc pc(Adapter::vga, host, "");
+  Pc pc(Adapter::vga, host);
   pc.keyboard.set_close_key(keys::kF10);
   host.events.push_back(ending(Events::Ending::close_requested, 0, {'a'}));
   // The keys typed before the close come first.
@@ -73,7 +73,7 @@ TEST(Keyboard, CloseWithACloseKeyComesAsThatKeyUntilTheKeyIsCleared) {
 
 TEST(Keyboard, StopStaysImmediateWithACloseKey) {
   ScriptedHost host;
-  Pc pc(Adapter::vga, host, "");
+  Pc pc(Adapter::vga, host);
   pc.keyboard.set_close_key(keys::kF10);
   host.events.push_back(ending(Events::Ending::stop, 255));
   EXPECT_EQ(exit_code_of_next_key(pc.keyboard), 255);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <vector>
 
+#include "port/port_printer.h"
 #include "support/run_book.h"
 
 namespace {
@@ -20,6 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using platform::PrinterStream;
+
+// The stream with the port printer of `destination` at the end of its cable, as the book has.
+struct PortStream : PrinterStream {
+  explicit PortStream(const std::string& destination) {
+    platform::connect(*this, port::make_port_printer(destination));
+  }
+};
 
 Bytes read_file(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -47,7 +55,7 @@ TEST(PrinterStream, BytesArriveUnchangedAndInOrder) {
   for (const std::string& destination : destinations) {
     SCOPED_TRACE(destination);
     fs::remove(file);
-    PrinterStream lst(destination);
+    PortStream lst(destination);
     send_in_groups(lst, every_byte());
     EXPECT_FALSE(lst.failed());
     lst.end_dump();
@@ -59,7 +67,7 @@ TEST(PrinterStream, BytesArriveUnchangedAndInOrder) {
 TEST(PrinterStream, FileIsCreatedAtTheFirstByteAndAppendedTo) {
   support::TempDir dir;
   const fs::path file = dir.path / "LPT1.PRN";
-  PrinterStream lst(file.string());
+  PortStream lst(file.string());
   lst.end_dump();
   EXPECT_FALSE(fs::exists(file)) << "a dump without bytes makes no file";
 
@@ -79,7 +87,7 @@ TEST(PrinterStream, CommandRunsOncePerDump) {
   support::TempDir dir;
   const fs::path file = dir.path / "runs";
   // Each run adds a line of its own, then the bytes it read.
-  PrinterStream lst("|(echo run; cat) >> '" + file.string() + "'");
+  PortStream lst("|(echo run; cat) >> '" + file.string() + "'");
   const Bytes dump = {'a', 'b'};
   lst.write(dump);
   lst.write(dump);
@@ -101,7 +109,7 @@ TEST(PrinterStream, FailedWriteLatchesUntilTheDumpEnds) {
   const Case cases[] = {{"/dev/full"}, {missing.string()}, {"|exec 0<&- 2>/dev/null; exit 0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.destination);
-    PrinterStream lst(c.destination);
+    PortStream lst(c.destination);
     // Enough bytes to pass any pipe buffer when the command reads none of them.
     const Bytes group(64 * 1024, 0x55);
     for (int i = 0; i < 32 && !lst.failed(); ++i) lst.write(group);
@@ -130,7 +138,7 @@ TEST(PrinterStream, PrinterThatTakesNothingNeverHoldsTheDump) {
   const Bytes dump(20210, 0x1B);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.destination);
-    PrinterStream lst(c.destination);
+    PortStream lst(c.destination);
     for (int i = 0; i < 4; ++i) lst.write(std::span(dump).subspan(i * 5000, 5000));
     lst.write(std::span(dump).subspan(20000));
     if (c.dump != Case::either) {
@@ -151,7 +159,7 @@ TEST(PrinterStream, SlowDeviceGetsTheWholeDumpWithoutHoldingTheBook) {
   ASSERT_GE(reader, 0);
   Bytes dump(768 * 1024);
   for (size_t i = 0; i < dump.size(); ++i) dump[i] = static_cast<uint8_t>(i * 7 + i / 251);
-  PrinterStream lst(fifo.string());
+  PortStream lst(fifo.string());
   for (size_t at = 0; at < dump.size(); at += 4096)
     lst.write(std::span(dump).subspan(at, std::min<size_t>(4096, dump.size() - at)));
   EXPECT_FALSE(lst.failed());
@@ -170,7 +178,7 @@ TEST(PrinterStream, SlowDeviceGetsTheWholeDumpWithoutHoldingTheBook) {
 TEST(PrinterStream, NextDumpTriesTheDestinationAgain) {
   support::TempDir dir;
   const fs::path file = dir.path / "later" / "out.prn";
-  PrinterStream lst(file.string());
+  PortStream lst(file.string());
   lst.write(Bytes{1, 2, 3});
   EXPECT_TRUE(lst.failed());
   lst.end_dump();
@@ -182,7 +190,7 @@ TEST(PrinterStream, NextDumpTriesTheDestinationAgain) {
 }
 
 TEST(PrinterStream, CommandThatStopsReadingIsAFailedWrite) {
-  PrinterStream lst("|exec 0<&-");
+  PortStream lst("|exec 0<&-");
   const Bytes group(64 * 1024, 0);
   for (int i = 0; i < 32 && !lst.failed(); ++i) lst.write(group);
   EXPECT_TRUE(lst.failed());

@@ -1,0 +1,275 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace host {
+namespace {
+
+constexpr int kMaxScale = 16;
+
+constexpr std::string_view kVersion = "colourbook " COLOURBOOK_VERSION "\n";
+
+// The options a settings file may set: what a family sets once for every run.
+constexpr std::string_view kSettingNames[] = {"display",     "scale",  "fullscreen",  "printer",
+                                              "print-style", "folder", "user-folder", "drawings"};
+
+constexpr std::string_view kHelp =
+    "Usage: colourbook [OPTION]...\n"
+    "The Hebrew colouring book for children.\n"
+    "\n"
+    "  --display vga|cga    the display the program finds (default vga)\n"
+    "  --headless           no window: every event comes from --input\n"
+    "  --input FILE         input script of a headless run ('-' reads standard input)\n"
+    "  --screenshot FILE    when the run ends, write the screen as an indexed PNG\n"
+    "  --trace FILE         write one line for every text drawn:\n"
+    "                       text X Y SIZE COLOUR HEX\n"
+    "  --printer DEST       a file or device to append printer bytes to, |COMMAND to\n"
+    "                       pipe each printout to COMMAND, or lp (the system's default\n"
+    "                       printer) or lp:QUEUE: each printout one page through CUPS\n"
+    "                       (default LPT1.PRN; a file called lp is ./lp)\n"
+    "  --print-style colour|dots  a page on lp in the screen's colours, or the dots of\n"
+    "                       the old 9-pin printer (default colour)\n"
+    "  --drawings DIR       where drawings are looked for after the picture folder\n"
+    "                       (default the bundled drawings)\n"
+    "  --folder DIR         where pictures are saved and looked for first, and where a\n"
+    "                       printer file without a directory goes (default: here)\n"
+    "  --user-folder        the folder is $XDG_DATA_HOME/colourbook\n"
+    "                       (~/.local/share/colourbook), made when first used\n"
+    "  --scale N            window size: N times the screen (default: fits the desktop)\n"
+    "  --fullscreen         start in full screen (Alt+Enter or F11 toggles)\n"
+    "  --settings FILE      read this settings file instead of the usual ones\n"
+    "  --help               show this text\n"
+    "  --version            show the version\n"
+    "\n"
+    "Settings: /etc/colourbook/colourbook.conf, then\n"
+    "$XDG_CONFIG_HOME/colourbook/colourbook.conf (~/.config/colourbook/colourbook.conf);\n"
+    "lines `name = value`, # comments, names as the options above without the dashes\n"
+    "(display, scale, fullscreen, printer, print-style, folder, user-folder, drawings; a\n"
+    "switch takes yes or no). The command line wins over both files, the user's over the\n"
+    "system's.\n"
+    "A headless run reads no settings file unless --settings names one.\n"
+    "\n"
+    "Input script lines: key NAME [COUNT], type TEXT, byte HH, mouse move X Y,\n"
+    "mouse down left|right, mouse up left|right, idle N, screenshot FILE, close (the\n"
+    "window's close button); # comments.\n"
+    "\n"
+    "Exit codes: 0 finished; 1 no graphics screen or the picture cannot be created;\n"
+    "2 the picture cannot be written; DOS I/O codes when a picture cannot be read;\n"
+    "3 the input script was used up; 64 bad command line or script line;\n"
+    "70 an internal error; 74 a screenshot or the trace could not be written;\n"
+    "255 Ctrl+C or Ctrl+Break in the window.\n";
+
+using Setter = std::function<std::string(Options&, std::string_view)>;
+
+struct Rule {
+  bool takes_value;
+  Setter set;
+};
+
+std::string set_text(std::string& field, std::string_view value, std::string_view what) {
+  if (value.empty()) return std::string(what) + " must not be empty";
+  field = std::string(value);
+  return {};
+}
+
+std::string set_directory(std::string& field, std::string_view value, std::string_view option) {
+  std::error_code ec;
+  if (value.empty() || !std::filesystem::is_directory(value, ec))
+    return std::string(option) + " " + std::string(value) + ": not a directory";
+  field = std::string(value);
+  return {};
+}
+
+const std::map<std::string_view, Rule>& rules() {
+  static const std::map<std::string_view, Rule> table{
+      {"--display",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          if (v == "vga")
+            o.display = platform::Adapter::vga;
+          else if (v == "cga")
+            o.display = platform::Adapter::cga;
+          else
+            return "--display must be vga or cga";
+          return {};
+        }}},
+      {"--headless",
+       {false,
+        [](Options& o, std::string_view) {
+          o.headless = true;
+          return std::string{};
+        }}},
+      {"--input",
+       {true, [](Options& o, std::string_view v) { return set_text(o.input, v, "--input FILE"); }}},
+      {"--screenshot",
+       {true, [](Options& o,
+                 std::string_view v) { return set_text(o.screenshot, v, "--screenshot FILE"); }}},
+      {"--trace",
+       {true, [](Options& o, std::string_view v) { return set_text(o.trace, v, "--trace FILE"); }}},
+      {"--printer",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          if (v == "|") return "--printer |COMMAND needs a command";
+          // A printer given here replaces one a settings file gave, queue and all.
+          o.spooler_queue.reset();
+          if (v == "lp") o.spooler_queue = "";
+          if (v.starts_with("lp:")) {
+            if (v.size() == 3) return "--printer lp:QUEUE needs a queue name";
+            o.spooler_queue = std::string(v.substr(3));
+          }
+          return set_text(o.printer, v, "--printer DEST");
+        }}},
+      {"--print-style",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          if (v == "colour" || v == "color")
+            o.print_style = PrintStyle::colour;
+          else if (v == "dots")
+            o.print_style = PrintStyle::dots;
+          else
+            return "--print-style must be colour or dots";
+          o.print_style_given = true;
+          return {};
+        }}},
+      {"--drawings",
+       {true,
+        [](Options& o, std::string_view v) { return set_directory(o.drawings, v, "--drawings"); }}},
+      {"--scale",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          int n = 0;
+          const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+          if (v.empty() || ec != std::errc{} || end != v.data() + v.size() || n < 1 ||
+              n > kMaxScale)
+            return "--scale must be a whole number from 1 to " + std::to_string(kMaxScale);
+          o.scale = n;
+          return {};
+        }}},
+      {"--fullscreen",
+       {false,
+        [](Options& o, std::string_view v) {
+          o.fullscreen = v != "no";
+          return std::string{};
+        }}},
+      {"--folder",
+       {true,
+        [](Options& o, std::string_view v) {
+          std::string error = set_directory(o.folder, v, "--folder");
+          if (error.empty()) o.user_folder = false;
+          return error;
+        }}},
+      {"--user-folder",
+       {false,
+        [](Options& o, std::string_view v) {
+          o.user_folder = v != "no";
+          if (o.user_folder) o.folder.clear();
+          return std::string{};
+        }}},
+      {"--settings",
+       {true,
+        [](Options& o, std::string_view v) { return set_text(o.settings, v, "--settings FILE"); }}},
+      {"--help",
+       {false,
+        [](Options& o, std::string_view) {
+          o.help = true;
+          return std::string{};
+        }}},
+      {"--version",
+       {false,
+        [](Options& o, std::string_view) {
+          o.version = true;
+          return std::string{};
+        }}},
+  };
+  return table;
+}
+
+std::string check_combination(const Options& o) {
+  if (o.headless && o.input.empty()) return "--headless needs --input FILE";
+  if (!o.headless && !o.input.empty()) return "--input needs --headless";
+  if (o.print_style_given && !o.spooler_queue)
+    return "--print-style is for --printer lp or lp:QUEUE";
+  if (o.headless && (o.scale != 0 || o.fullscreen))
+    return "--scale and --fullscreen are for the window, not with --headless";
+  return {};
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string_view> args, const Options& base) {
+  CommandLine result;
+  result.options = base;
+  std::map<std::string_view, bool> seen;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view name = args[i];
+    std::string_view value;
+    bool inline_value = false;
+    if (const size_t eq = name.find('='); name.starts_with("--") && eq != std::string_view::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inline_value = true;
+    }
+    if (name == "-h") name = "--help";
+    const auto rule = rules().find(name);
+    if (rule == rules().end()) {
+      result.error = args[i].starts_with("-") ? "unknown option " + std::string(args[i])
+                                              : "unexpected argument " + std::string(args[i]);
+      return result;
+    }
+    if (seen[name]) {
+      result.error = std::string(name) + " given twice";
+      return result;
+    }
+    seen[name] = true;
+    if (rule->second.takes_value && !inline_value) {
+      if (i + 1 >= args.size()) {
+        result.error = std::string(name) + " needs a value";
+        return result;
+      }
+      value = args[++i];
+    } else if (!rule->second.takes_value && inline_value) {
+      result.error = std::string(name) + " takes no value";
+      return result;
+    }
+    if (seen["--folder"] && seen["--user-folder"]) {
+      result.error = "--folder and --user-folder together";
+      return result;
+    }
+    result.error = rule->second.set(result.options, value);
+    if (!result.error.empty()) return result;
+  }
+  if (!result.options.help && !result.options.version)
+    result.error = check_combination(result.options);
+  return result;
+}
+
+std::string apply_setting(Options& options, std::string_view name, std::string_view value) {
+  if (std::find(std::begin(kSettingNames), std::end(kSettingNames), name) ==
+      std::end(kSettingNames))
+    return "unknown setting " + std::string(name);
+  const std::string option = "--" + std::string(name);
+  const auto rule = rules().find(option);
+  if (rule == rules().end()) return "unknown setting " + std::string(name);
+  if (!rule->second.takes_value) {
+    if (value == "yes" || value == "no") return rule->second.set(options, value);
+    return std::string(name) + " takes yes or no";
+  }
+  const std::string error = rule->second.set(options, value);
+  // The message names the setting as it is written in the file.
+  if (error.starts_with(option)) return std::string(name) + error.substr(option.size());
+  return error;
+}
+
+std::string_view help_text() {
+  return kHelp;
+}
+
+std::string_view version_text() {
+  return kVersion;
+}
+
+}  // namespace host

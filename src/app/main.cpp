@@ -1,0 +1,181 @@
+// The colouring book on this machine: the command line picks the host, the host makes the
+// PC, the program runs on it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/picture_folder.h"
+#include "app/run_book.h"
+#include "app/settings.h"
+#include "app/text_trace.h"
+#include "headless/headless_host.h"
+#include "headless/input_script.h"
+#include "headless/png_writer.h"
+#include "platform/pc.h"
+#include "port/port_printer.h"
+#include "spool/spooler_printer.h"
+#include "window/window_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void complain(const std::string& message) {
+  std::cerr << "colourbook: " << message << '\n';
+}
+
+// The bundled drawings: installed beside the program's share directory, or in the build tree.
+std::string bundled_drawings() {
+  std::error_code ec;
+  const fs::path exe_dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  if (ec) return "data/drawings";
+  const fs::path installed = exe_dir / ".." / "share" / "colourbook" / "drawings";
+  if (fs::is_directory(installed, ec)) return installed.lexically_normal().string();
+  return (exe_dir / "data" / "drawings").string();
+}
+
+// The whole script, or an empty result and a one-line reason. Reads no further than the
+// largest script allowed, so an endless input ends the run instead of filling the memory.
+std::string read_script_text(const std::string& input, std::string& text) {
+  const bool standard_input = input == "-";
+  const int fd = standard_input ? 0 : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (!standard_input) ::close(fd);
+    return "it is a directory";
+  }
+  std::string error;
+  char chunk[65536];
+  while (error.empty()) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = std::strerror(errno);
+    if (n <= 0) break;
+    if (text.size() + static_cast<size_t>(n) > host::kLargestScript) {
+      error = "longer than " + std::to_string(host::kLargestScript >> 20) + " MiB";
+    } else {
+      text.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  if (!standard_input) ::close(fd);
+  return error;
+}
+
+int run_host(int argc, char** argv) {
+  // A write to a closed pipe (a printer command, a trace or screenshot on a pipe) or past the
+  // file size limit must fail and be reported, not kill: the one place these are handled.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const host::Places places = host::Places::from_environment();
+  host::CommandLine command_line = host::load_options(args, places);
+  if (!command_line.error.empty()) {
+    complain(command_line.error + " (see --help)");
+    return host::kUsageError;
+  }
+  host::Options& options = command_line.options;
+  if (options.help) {
+    std::cout << host::help_text();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << host::version_text();
+    return 0;
+  }
+
+  host::anchor_paths(options);
+  std::string warning;
+  if (const std::string error = host::enter_picture_folder(options, places, warning);
+      !error.empty()) {
+    complain(error);
+    return host::kUsageError;
+  }
+  if (!warning.empty()) complain(warning);
+
+  std::unique_ptr<host::HeadlessHost> headless;
+  std::unique_ptr<host::WindowHost> window;
+  platform::Host* host = nullptr;
+  if (options.headless) {
+    std::string text;
+    if (const std::string error = read_script_text(options.input, text); !error.empty()) {
+      complain("cannot read input script " + options.input + ": " + error);
+      return host::kUsageError;
+    }
+    host::Script script = host::parse_script(text);
+    if (!script.errors.empty()) {
+      for (const std::string& error : script.errors) complain(error);
+      return host::kUsageError;
+    }
+    headless = std::make_unique<host::HeadlessHost>(std::move(script));
+    host = headless.get();
+  } else {
+    window = std::make_unique<host::WindowHost>(options.scale, options.fullscreen);
+    host = window.get();
+  }
+
+  host::TextTrace trace;
+  if (!options.trace.empty()) {
+    if (const std::string error = trace.open(options.trace); !error.empty()) {
+      complain("cannot write trace " + options.trace + ": " + error);
+      return host::kHostWriteFailed;
+    }
+  }
+
+  platform::Pc pc(options.display, *host);
+  if (!options.spooler_queue) {
+    platform::connect(pc.printer, port::make_port_printer(options.printer));
+  } else {
+    const spool::Style style =
+        options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
+    platform::connect(pc.printer, std::make_unique<spool::SpoolerPrinter>(
+                                      *options.spooler_queue, style, pc.graphics, complain));
+  }
+  pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
+  if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
+
+  int code = run_book(pc, complain);
+  pc.printer.finish(platform::PrinterStream::kFinishLimitMs);
+
+  pc.graphics.set_text_observer(nullptr);
+  if (const std::string error = trace.close(); !error.empty()) {
+    complain("cannot write trace " + options.trace + ": " + error +
+             " (the program's exit code was " + std::to_string(code) + ")");
+    code = host::kHostWriteFailed;
+  }
+  if (!options.screenshot.empty()) {
+    if (const std::string error = host::write_screenshot(options.screenshot, pc.graphics.screen());
+        !error.empty()) {
+      complain("cannot write screenshot " + options.screenshot + ": " + error +
+               " (the program's exit code was " + std::to_string(code) + ")");
+      code = host::kHostWriteFailed;
+    }
+  }
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_host(argc, argv);
+  } catch (const std::bad_alloc&) {
+    complain("out of memory");
+  } catch (const std::exception& failure) {
+    complain(std::string("internal error: ") + failure.what());
+  }
+  return kInternalError;
+}

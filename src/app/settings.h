@@ -1,0 +1,36 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/command_line.h"
+
+namespace host {
+
+// Where the settings files and the user's folder are: the parts of the environment that
+// decide them, so a test can give its own.
+struct Places {
+  std::string system_settings = "/etc/colourbook/colourbook.conf";
+  std::string home;             // $HOME
+  std::string xdg_config_home;  // $XDG_CONFIG_HOME
+  std::string xdg_data_home;    // $XDG_DATA_HOME
+
+  static Places from_environment();
+  // $XDG_CONFIG_HOME/colourbook/colourbook.conf, else under ~/.config; empty without HOME.
+  std::string user_settings() const;
+  // $XDG_DATA_HOME/colourbook, else ~/.local/share/colourbook; empty without HOME.
+  std::string user_folder() const;
+};
+
+// Reads `name = value` lines (blank lines and # comments skipped) onto `options`. Returns
+// "FILE:LINE: what is wrong" for the first bad line, empty when every line was taken.
+std::string apply_settings(std::string_view text, std::string_view file, Options& options);
+
+// The options of a run: the system's settings file, then the user's, then the command line,
+// each winning over the one before. A headless run reads only a file named by --settings,
+// which in a window run replaces the two usual files. A file that does not exist is
+// skipped, unless --settings names it.
+CommandLine load_options(std::span<const std::string_view> args, const Places& places);
+
+}  // namespace host

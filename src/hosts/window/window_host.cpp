@@ -1,0 +1,330 @@
+#include "window/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "window/window_identity.h"
+
+namespace host {
+namespace {
+
+namespace mouse_events = platform::mouse_events;
+namespace keys = platform::keys;
+
+// One display frame: how long a poll that only tests for a key may sleep.
+constexpr Uint32 kFrameMs = 16;
+
+int special_code(SDL_Scancode code, Uint16 mod) {
+  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10)
+    return keys::kF1 + (code - SDL_SCANCODE_F1);
+  const bool keypad_arrows = (mod & KMOD_NUM) == 0;
+  switch (code) {
+    case SDL_SCANCODE_UP:
+      return keys::kUp;
+    case SDL_SCANCODE_DOWN:
+      return keys::kDown;
+    case SDL_SCANCODE_LEFT:
+      return keys::kLeft;
+    case SDL_SCANCODE_RIGHT:
+      return keys::kRight;
+    case SDL_SCANCODE_KP_8:
+      return keypad_arrows ? keys::kUp : -1;
+    case SDL_SCANCODE_KP_2:
+      return keypad_arrows ? keys::kDown : -1;
+    case SDL_SCANCODE_KP_4:
+      return keypad_arrows ? keys::kLeft : -1;
+    case SDL_SCANCODE_KP_6:
+      return keypad_arrows ? keys::kRight : -1;
+    default:
+      return -1;
+  }
+}
+
+bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The lower-case Latin letter of a key, 0 for a key that is no letter. On a Latin layout it
+// is the letter the layout puts on the key (a German Y, a French M); on a layout whose
+// letters are not Latin, such as Hebrew, it is the letter of the key's place.
+int latin_letter(const SDL_Keysym& key) {
+  if (key.sym >= SDLK_a && key.sym <= SDLK_z) return key.sym;
+  const bool ascii = key.sym > 0 && key.sym < 0x80;
+  if (!ascii && key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
+    return 'a' + (key.scancode - SDL_SCANCODE_A);
+  return 0;
+}
+
+}  // namespace
+
+WindowHost::WindowHost(int scale, bool fullscreen)
+    : requested_scale_(scale), fullscreen_(fullscreen) {}
+
+// The window is hidden, never destroyed, and SDL is not shut down: the process ends next and
+// the window goes with its connection. SDL wakes a wait with a message to the waiting window
+// sent on a second X connection, also for events that arrive during the wait; a window
+// destroyed while such a message is on its way gets an X error back, and Xlib ends the
+// process with exit code 1 for it.
+WindowHost::~WindowHost() {
+  close_screen();
+}
+
+bool WindowHost::open_screen(int width, int height) {
+  destroy_window();
+  if (!video_ready_) {
+    // Signals keep their ordinary meaning; SDL would turn them into a window close.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A 640 x 480 picture presented only when it changes needs no GPU, and setting up
+    // OpenGL costs more start-up time than every present of a session together.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "colourbook: no display: %s\n", SDL_GetError());
+      return false;
+    }
+    // Without a display SDL falls back to a driver that shows nothing and waits by spinning;
+    // the user would face a program waiting for keys nobody can type.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+      std::fprintf(stderr, "colourbook: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n");
+      SDL_Quit();
+      return false;
+    }
+    video_ready_ = true;
+  }
+  screen_w_ = width;
+  screen_h_ = height;
+  shown_w_ = width;
+  shown_h_ = width * 3 / 4;  // a 4:3 monitor whatever the mode's resolution
+  source_row_.resize(static_cast<size_t>(shown_h_));
+  // Nearest row by the row's centre, so every screen row is shown at least once.
+  for (int r = 0; r < shown_h_; ++r)
+    source_row_[static_cast<size_t>(r)] = (2 * r + 1) * height / (2 * shown_h_);
+
+  int scale = requested_scale_;
+  if (scale == 0) {
+    SDL_Rect usable{0, 0, shown_w_, shown_h_};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    scale = std::max(1, std::min(usable.w / shown_w_, usable.h / shown_h_));
+  }
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  window_ = SDL_CreateWindow("Colourbook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             shown_w_ * scale, shown_h_ * scale, flags);
+  if (window_ != nullptr) {
+    set_window_identity(window_);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  }
+  if (renderer_ != nullptr)
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 shown_w_, shown_h_);
+  if (texture_ == nullptr) {
+    std::fprintf(stderr, "colourbook: cannot open a window: %s\n", SDL_GetError());
+    destroy_window();
+    return false;
+  }
+  SDL_StartTextInput();
+  pointer_shown_ = -1;
+  last_x_ = last_y_ = -1;
+  // The first poll presents the screen; until then the window is black.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  dirty_ = true;
+  shown_ = true;
+  return true;
+}
+
+void WindowHost::close_screen() {
+  if (window_ != nullptr) SDL_HideWindow(window_);
+  shown_ = false;
+}
+
+// Only a screen opened again in the same run gets a new window.
+void WindowHost::destroy_window() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
+platform::Events WindowHost::poll(const platform::Screen& screen, platform::Wait wait) {
+  platform::Events events;
+  if (!shown_) {
+    SDL_Delay(kFrameMs);  // no window, so no event can come; at least do not spin
+    return events;
+  }
+  sync_pointer(screen.pointer_visible);
+  if (dirty_ || screen.generation != presented_) present(screen);
+  SDL_Event event;
+  const int got = wait == platform::Wait::for_event
+                      ? SDL_WaitEvent(&event)
+                      : SDL_WaitEventTimeout(&event, static_cast<int>(kFrameMs));
+  if (got == 0) return events;
+  do {
+    if (handle(event, events)) break;
+  } while (SDL_PollEvent(&event));
+  if (dirty_) present(screen);
+  return events;
+}
+
+bool WindowHost::handle(const SDL_Event& event, platform::Events& events) {
+  switch (event.type) {
+    case SDL_QUIT:
+      events.ending = platform::Events::Ending::close_requested;
+      return true;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        events.ending = platform::Events::Ending::close_requested;
+        return true;
+      }
+      dirty_ = true;
+      return false;
+    case SDL_KEYDOWN:
+      key_down(event, events);
+      return events.ending != platform::Events::Ending::none;
+    case SDL_TEXTINPUT:
+      text_input(event.text.text, events);
+      return false;
+    case SDL_MOUSEMOTION:
+      events.mouse = mouse_event(mouse_events::kMove, event.motion.x, event.motion.y);
+      return events.mouse.has_value();
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_LEFT)
+        events.mouse = mouse_event(down ? mouse_events::kLeftPress : mouse_events::kLeftRelease,
+                                   event.button.x, event.button.y);
+      if (event.button.button == SDL_BUTTON_RIGHT)
+        events.mouse = mouse_event(down ? mouse_events::kRightPress : mouse_events::kRightRelease,
+                                   event.button.x, event.button.y);
+      return events.mouse.has_value();
+    }
+    default:
+      return false;
+  }
+}
+
+void WindowHost::key_down(const SDL_Event& event, platform::Events& events) {
+  const SDL_Keysym& key = event.key.keysym;
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+  if (ctrl && (latin_letter(key) == 'c' || key.scancode == SDL_SCANCODE_PAUSE ||
+               key.sym == SDLK_PAUSE || key.sym == SDLK_CANCEL)) {
+    events.ending = platform::Events::Ending::stop;
+    events.exit_code = kBreakExit;
+    return;
+  }
+  if (key.scancode == SDL_SCANCODE_F11 || (alt && enter)) {
+    if (event.key.repeat == 0) toggle_fullscreen();
+    return;
+  }
+  if (ctrl || alt) return;
+  if (enter) return events.keys.push_back(keys::kEnter);
+  if (key.scancode == SDL_SCANCODE_ESCAPE) return events.keys.push_back(keys::kEsc);
+  if (const int code = special_code(key.scancode, key.mod); code >= 0) {
+    events.keys.push_back(keys::kSpecial);
+    events.keys.push_back(static_cast<platform::Key>(code));
+    return;
+  }
+  // Letters come from here, so that Y answers yes on any layout; the rest come as text.
+  if (const int letter = latin_letter(key); letter != 0) {
+    const bool upper = ((key.mod & KMOD_SHIFT) != 0) != ((key.mod & KMOD_CAPS) != 0);
+    events.keys.push_back(static_cast<platform::Key>(upper ? letter - 'a' + 'A' : letter));
+  }
+}
+
+void WindowHost::text_input(const char* text, platform::Events& events) {
+  for (const char* c = text; *c != '\0'; ++c)
+    if (*c >= 0x20 && *c <= 0x7e && !is_letter(*c))
+      events.keys.push_back(static_cast<platform::Key>(*c));
+}
+
+std::optional<platform::MouseEvent> WindowHost::mouse_event(uint16_t condition, int window_x,
+                                                            int window_y) {
+  int window_w = 1, window_h = 1, output_w = 1, output_h = 1;
+  SDL_GetWindowSize(window_, &window_w, &window_h);
+  SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+  const Place place = picture_place();
+  // Window points to output pixels (they differ on a high-density display), then to the
+  // texture, then to the screen row the texture row shows.
+  const long long ox = static_cast<long long>(window_x) * output_w / window_w - place.x;
+  const long long oy = static_cast<long long>(window_y) * output_h / window_h - place.y;
+  const int tx = static_cast<int>(std::clamp(ox * shown_w_ / place.w, 0LL, shown_w_ - 1LL));
+  const int ty = static_cast<int>(std::clamp(oy * shown_h_ / place.h, 0LL, shown_h_ - 1LL));
+  const int x = tx * screen_w_ / shown_w_;
+  const int y = source_row_[static_cast<size_t>(ty)];
+  const bool moved = x != last_x_ || y != last_y_;
+  if (condition == mouse_events::kMove && !moved) return std::nullopt;
+  if (moved) condition |= mouse_events::kMove;
+  last_x_ = x;
+  last_y_ = y;
+  return platform::MouseEvent{condition, x, y};
+}
+
+WindowHost::Place WindowHost::picture_place() const {
+  int out_w = shown_w_, out_h = shown_h_;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  const int scale = std::min(out_w / shown_w_, out_h / shown_h_);
+  if (scale >= 1) {
+    const int w = shown_w_ * scale, h = shown_h_ * scale;
+    return {(out_w - w) / 2, (out_h - h) / 2, w, h};
+  }
+  // A window smaller than the screen: the largest 4:3 picture that fits.
+  const int w = std::max(1, std::min(out_w, out_h * shown_w_ / shown_h_));
+  const int h = std::max(1, w * shown_h_ / shown_w_);
+  return {(out_w - w) / 2, (out_h - h) / 2, w, h};
+}
+
+void WindowHost::present(const platform::Screen& screen) {
+  const auto palette = screen.palette;
+  for (size_t i = 0; i < palette.size() && i < colours_.size(); ++i)
+    colours_[i] = 0xff000000u | (Uint32{palette[i].r} << 16) | (Uint32{palette[i].g} << 8) |
+                  Uint32{palette[i].b};
+  void* texels = nullptr;
+  int pitch = 0;
+  if (screen.width == screen_w_ && screen.height == screen_h_ &&
+      screen.pixels.size() >= static_cast<size_t>(screen_w_) * static_cast<size_t>(screen_h_) &&
+      SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
+    const uint8_t* pixels = screen.pixels.data();
+    for (int r = 0; r < shown_h_; ++r) {
+      const uint8_t* src = pixels + static_cast<size_t>(source_row_[static_cast<size_t>(r)]) *
+                                        static_cast<size_t>(screen_w_);
+      auto* dst = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(texels) +
+                                            static_cast<ptrdiff_t>(r) * pitch);
+      for (int x = 0; x < shown_w_; ++x) dst[x] = colours_[src[x]];
+    }
+    SDL_UnlockTexture(texture_);
+  }
+  const Place place = picture_place();
+  const SDL_Rect dst{place.x, place.y, place.w, place.h};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  presented_ = screen.generation;
+  dirty_ = false;
+}
+
+void WindowHost::sync_pointer(bool visible) {
+  const int shown = visible ? 1 : 0;
+  if (shown == pointer_shown_) return;
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+  pointer_shown_ = shown;
+}
+
+void WindowHost::toggle_fullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  dirty_ = true;
+}
+
+}  // namespace host
