@@ -75,6 +75,7 @@ struct Events {
   enum class Ending {
     none,
     close_requested,  // the user closed the window: the run ends as the program sees fit
+    hidden,           // the user left the page: the program may save, the run goes on
     stop,             // end the run now with exit_code (Ctrl-Break, a script used up)
   };
   std::vector<Key> keys;

@@ -22,7 +22,7 @@ bool Keyboard::KEYPRESSED() {
 }
 
 void Keyboard::poll(Wait wait) {
-  if (close_requested_) return deliver_close();
+  if (close_requested_ || hidden_) return deliver_close();
   Screen screen = graphics_.screen();
   screen.pointer_visible = mouse_.pointer_visible();
   screen.pointer_x = mouse_.pointer_x();
@@ -36,13 +36,18 @@ void Keyboard::poll(Wait wait) {
     case Events::Ending::close_requested:
       close_requested_ = true;
       return deliver_close();
+    case Events::Ending::hidden:
+      hidden_ = close_key_.has_value();
+      if (hidden_) deliver_close();
+      return;
     case Events::Ending::stop:
       throw Exit{events.exit_code};
   }
 }
 
 void Keyboard::deliver_close() {
-  if (!close_key_) throw Exit{kClosedExit};
+  if (!close_key_ && close_requested_) throw Exit{kClosedExit};
+  if (!close_key_) return;
   buffer_.push_back(keys::kSpecial);
   buffer_.push_back(*close_key_);
 }

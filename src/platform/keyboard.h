@@ -31,8 +31,12 @@ class Keyboard {
   // has set a close key: then the request reaches the program as that special key, at every
   // read from then on without asking the host again, so the program can finish what it is
   // doing (save the picture) and end itself. Clearing the key with a request pending ends the
-  // run at the next read.
-  void set_close_key(std::optional<Key> special) { close_key_ = special; }
+  // run at the next read. Leaving the page is the same, except that nothing ends: without a
+  // close key it is forgotten, and clearing the key forgets it.
+  void set_close_key(std::optional<Key> special) {
+    close_key_ = special;
+    if (!special) hidden_ = false;
+  }
   bool close_requested() const { return close_requested_; }
 
  private:
@@ -45,6 +49,7 @@ class Keyboard {
   std::deque<Key> buffer_;
   std::optional<Key> close_key_;
   bool close_requested_ = false;
+  bool hidden_ = false;
 };
 
 }  // namespace platform

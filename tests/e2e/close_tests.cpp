@@ -1,6 +1,8 @@
-// Closing the window: while a picture is being coloured it is saved first, as F10 saves it;
-// anywhere else the run ends at once. The headless `close` line is the window manager's
-// close button.
+// Leaving the book: closing the window while a changed picture is being coloured saves it
+// first, as F10 saves it; anywhere else, or with the picture as it was opened, the run ends at
+// once and writes nothing. Leaving the page saves a changed picture the same way and goes on
+// to the next picture. The headless `close` line is the window manager's close button,
+// `hide` the page left for another app.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,8 +68,10 @@ TEST_P(CloseWhileColouring, SavesWhatF10WouldSaveAndEndsWithZero) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CloseWhileColouring,
     testing::Values(
-        WhileColouring{"the colour menu", kKeyboardStart + "key Down 3\nkey Enter\n"},
-        WhileColouring{"the pattern menu", kKeyboardStart + "key Right\nkey Down 2\n"},
+        WhileColouring{"the colour menu, after a fill",
+                       kKeyboardStart + "key F2\nkey Enter\nkey F2\nkey Down 3\n"},
+        WhileColouring{"the pattern menu, after a fill",
+                       kKeyboardStart + "key F2\nkey Enter\nkey F2\nkey Right\nkey Down 2\n"},
         WhileColouring{"the picture, after a fill and a dot",
                        kKeyboardStart + "key Down 4\nkey Enter\nkey F2\nkey Right 40\nkey Enter\n"
                                         "key Down 9\nkey F4\n"},
@@ -95,10 +99,14 @@ TEST_P(CloseElsewhere, EndsAtOnceWithZeroAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CloseElsewhere,
-    testing::Values(Elsewhere{"the mouse question", ""}, Elsewhere{"the choice screen", "type n\n"},
-                    Elsewhere{"the new-picture question", "type n\ntype 1\n"},
-                    Elsewhere{"the finish question", kKeyboardStart + "key Esc\n"},
-                    Elsewhere{"after the picture was saved", kKeyboardStart + "key F10\n"}));
+    testing::Values(
+        Elsewhere{"the mouse question", ""}, Elsewhere{"the choice screen", "type n\n"},
+        Elsewhere{"the colour menu, nothing coloured", kKeyboardStart + "key Down 3\nkey Enter\n"},
+        Elsewhere{"the pattern menu, nothing coloured", kKeyboardStart + "key Right\nkey Down 2\n"},
+        Elsewhere{"the help window, nothing coloured", kKeyboardStart + "key F1\n"},
+        Elsewhere{"the new-picture question", "type n\ntype 1\n"},
+        Elsewhere{"the finish question", kKeyboardStart + "key Esc\n"},
+        Elsewhere{"after the picture was saved", kKeyboardStart + "key F10\n"}));
 
 TEST(Close, SavedPictureIsContinuedByTheNextRun) {
   support::TempDir dir;
@@ -121,10 +129,50 @@ TEST(Close, SavedPictureIsContinuedByTheNextRun) {
 TEST(Close, FailedSaveEndsAsF10WouldEndIt) {
   support::TempDir dir;
   fs::create_directory(dir.path / "fl1.col");  // a directory where the picture goes
-  const support::Run closed = support::run_book(kKeyboardStart + "close\n", bundled(), dir.path);
-  const support::Run f10 = support::run_book(kKeyboardStart + "key F10\n", bundled(), dir.path);
+  const std::string fill = kKeyboardStart + "key F2\nkey Enter\n";
+  const support::Run closed = support::run_book(fill + "close\n", bundled(), dir.path);
+  const support::Run f10 = support::run_book(fill + "key F10\n", bundled(), dir.path);
   EXPECT_NE(closed.exit_code, 0);
   EXPECT_EQ(closed.exit_code, f10.exit_code);
+}
+
+TEST(Close, UnchangedPictureOverASavedOneLeavesItAsItWas) {
+  support::TempDir dir;
+  const std::string fill = kKeyboardStart + "key Down 4\nkey Enter\nkey F2\nkey Enter\n";
+  ASSERT_EQ(support::run_book(fill + "key F10\n", bundled(), dir.path).exit_code, 3);
+  const std::vector<uint8_t> saved = support::read_bytes(dir.path / "fl1.col");
+  for (const std::string& again : {kKeyboardStart, std::string("type n\ntype 1\ntype n\n")}) {
+    const support::Run closed = support::run_book(again + "close\n", bundled(), dir.path);
+    EXPECT_EQ(closed.exit_code, 0) << closed.err;
+    EXPECT_TRUE(support::read_bytes(dir.path / "fl1.col") == saved) << again;
+  }
+}
+
+TEST(Hide, ChangedPictureIsSavedAsF10SavesItAndTheNextPictureIsAskedFor) {
+  const std::string keys = kKeyboardStart + "key Down 4\nkey Enter\nkey F2\nkey Enter\n";
+  const Saved hidden = run_in_own_dir(keys + "hide\n");
+  const Saved f10 = run_in_own_dir(keys + "key F10\n");
+  EXPECT_EQ(hidden.run.exit_code, 3) << hidden.run.err;
+  ASSERT_FALSE(hidden.picture.empty());
+  EXPECT_TRUE(hidden.picture == f10.picture);
+  EXPECT_EQ(drawn(hidden.run, ui::texts::kMouseQuestion), 2);
+}
+
+TEST(Hide, UnchangedPictureIsNotWrittenAndColouringGoesOn) {
+  const std::string keys = kKeyboardStart + "key Down 4\nkey Enter\n";
+  const std::string after = "key F2\nkey Enter\nkey F10\n";
+  const Saved hidden = run_in_own_dir(keys + "hide\n" + after);
+  const Saved straight = run_in_own_dir(keys + after);
+  EXPECT_EQ(hidden.run.exit_code, 3) << hidden.run.err;
+  ASSERT_FALSE(hidden.picture.empty());
+  EXPECT_TRUE(hidden.picture == straight.picture);
+  EXPECT_EQ(drawn(hidden.run, ui::texts::kMouseQuestion), 2);
+}
+
+TEST(Hide, AnywhereElseChangesNothing) {
+  const Saved hidden = run_in_own_dir("hide\ntype n\nhide\ntype 1\nhide\ntype y\nkey F10\n");
+  EXPECT_EQ(hidden.run.exit_code, 3) << hidden.run.err;
+  EXPECT_FALSE(hidden.picture.empty());
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ Events HeadlessHost::poll(const platform::Screen& screen, platform::Wait) {
       case ScriptLine::Kind::close:
         events.ending = Events::Ending::close_requested;
         return events;
+      case ScriptLine::Kind::hide:
+        events.ending = Events::Ending::hidden;
+        return events;
     }
   }
   return stop(kScriptUsedUp);

@@ -178,7 +178,12 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
     out.kind = ScriptLine::Kind::close;
     return {};
   }
-  return "unknown event (key, type, byte, mouse, idle, screenshot, close)";
+  if (keyword == "hide") {
+    if (args != 0) return "expected: hide";
+    out.kind = ScriptLine::Kind::hide;
+    return {};
+  }
+  return "unknown event (key, type, byte, mouse, idle, screenshot, close, hide)";
 }
 
 }  // namespace

@@ -10,7 +10,17 @@ namespace host {
 // One line of a headless run's input script, already checked. One line is one poll.
 struct ScriptLine {
   // close: the user asks to close the window, as a window manager's close button does.
-  enum class Kind : uint8_t { keys, mouse_move, mouse_down, mouse_up, idle, screenshot, close };
+  // hide: the user leaves the page (another app, another tab, the tab closed).
+  enum class Kind : uint8_t {
+    keys,
+    mouse_move,
+    mouse_down,
+    mouse_up,
+    idle,
+    screenshot,
+    close,
+    hide
+  };
   enum class Button : uint8_t { left, right };
 
   Kind kind = Kind::keys;

@@ -32,6 +32,10 @@ void replay_action(state::Book& b) {
 
 void TSAVEPIC(state::Book& b) {
   state::State& st = b.st;
+  if (!st.picture_changed) {
+    st.picture_changed = true;
+    b.kb.set_close_key(platform::keys::kF10);
+  }
   if (st.ISAVE >= kLogFull) return;
   auto& log = st.VARE1;
   log[st.ISAVE] = static_cast<uint16_t>(st.CURX / 2);

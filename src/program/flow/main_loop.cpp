@@ -69,16 +69,15 @@ Pass ask_new_picture(Book& b) {
   return Pass::goes_on;
 }
 
-// While a picture is being coloured, closing the window comes as F10, so the picture is
-// saved as F10 saves it before the run ends.
-class CloseSaves {
+// Once the picture being coloured has changed (the first action recorded sets F10 as the close
+// key), closing the window or leaving the page comes as F10, so the picture is saved as F10
+// saves it; an unchanged picture is left as it is. The pass's end takes the key away.
+class LeavingSaves {
  public:
-  explicit CloseSaves(platform::Keyboard& keyboard) : keyboard_(keyboard) {
-    keyboard_.set_close_key(platform::keys::kF10);
-  }
-  ~CloseSaves() { keyboard_.set_close_key(std::nullopt); }
-  CloseSaves(const CloseSaves&) = delete;
-  CloseSaves& operator=(const CloseSaves&) = delete;
+  explicit LeavingSaves(platform::Keyboard& keyboard) : keyboard_(keyboard) {}
+  ~LeavingSaves() { keyboard_.set_close_key(std::nullopt); }
+  LeavingSaves(const LeavingSaves&) = delete;
+  LeavingSaves& operator=(const LeavingSaves&) = delete;
 
  private:
   platform::Keyboard& keyboard_;
@@ -105,6 +104,7 @@ void pass(Book& b) {
   read_picture_code(b);
   st.ISAVE = 1;
   st.SWDOT = 0;
+  st.picture_changed = false;
   if (ask_new_picture(b) == Pass::ends) return;
   gr.CLEARDEVICE();
   st.FLNAMEPIC = "fl" + st.FLNM + ".pic";
@@ -116,7 +116,7 @@ void pass(Book& b) {
     files::VESPRINTURE(b);
   }
   if (st.ERR) return;
-  const CloseSaves close_saves(b.kb);
+  const LeavingSaves leaving_saves(b.kb);
   ui::menu_setup(b);
   st.ANSWER = ' ';
   if (run_editing_loop(b) == Pass::ends) return;

@@ -89,6 +89,9 @@ struct State {
   uint16_t MOUX = 0, MOUY = 0, GRX = 0, GRY = 0;
   uint8_t HANDBUSY = 0;
   Presses presses;
+  // An action was recorded since the picture was opened: only then does leaving the book
+  // (closing the window, a signal, hiding the page) save it.
+  bool picture_changed = false;
 };
 
 // One run of the program: its devices and its state.
