@@ -141,8 +141,12 @@ int run_host(int argc, char** argv) {
   } else {
     const spool::Style style =
         options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
-    platform::connect(pc.printer, std::make_unique<spool::SpoolerPrinter>(
-                                      *options.spooler_queue, style, pc.graphics, complain));
+    platform::connect(pc.printer,
+                      std::make_unique<spool::SpoolerPrinter>(*options.spooler_queue, style,
+                                                              [](const spool::Outcome& outcome) {
+                                                                if (!outcome.message.empty())
+                                                                  complain(outcome.message);
+                                                              }));
   }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);

@@ -11,6 +11,7 @@
 #include "platform/pc.h"
 #include "port/port_printer.h"
 #include "web/web_host.h"
+#include "web_printer/web_printout.h"
 
 extern "C" void cb_web_finished(int code);
 
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
   const bool cga = args.size() == 2 && args[0] == "--display" && args[1] == "cga";
   host::WebHost web;
   platform::Pc pc(cga ? platform::Adapter::cga : platform::Adapter::vga, web);
-  platform::connect(pc.printer, port::make_port_printer("/dev/lpt1"));
+  // The printer device keeps the dump's bytes for the page; the sheets come from the printer.
+  platform::connect(pc.printer,
+                    web_printer::make_web_printer(port::make_port_printer("/dev/lpt1")));
   pc.files.set_read_fallback("/drawings");
   const int code = run_book(pc, [](const std::string& message) {
     std::fprintf(stderr, "colourbook: %s\n", message.c_str());

@@ -5,18 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/indexed_image.h"
 #include "formats/palettes.h"
 
 // 8-bit indexed PNG (colour type 3) in memory: a pixel's value is its colour number. Used for
 // screenshots, the tools' pictures and the tests' reading of both. Nothing here touches a
 // file; errors are returned, never thrown.
 namespace formats {
-
-struct IndexedImage {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // one colour number a pixel, rows top down
-  std::vector<Rgb> palette;
-};
 
 enum class Compression {
   standard,  // libpng's defaults: the smallest files

@@ -1,5 +1,6 @@
 #include "platform/printer_stream.h"
 
+#include "platform/graphics.h"
 #include "platform/printer.h"
 
 namespace platform {
@@ -18,7 +19,7 @@ void PrinterStream::adopt(Printer* printer) {
 void PrinterStream::write(std::span<const uint8_t> group) {
   if (!in_dump_) {
     in_dump_ = true;
-    failed_ = printer_ == nullptr || !printer_->begin_dump();
+    failed_ = printer_ == nullptr || !printer_->begin_dump(screen_.screen());
   }
   if (failed_ || group.empty()) return;
   failed_ = !printer_->take(group);

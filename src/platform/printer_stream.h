@@ -6,6 +6,7 @@
 
 namespace platform {
 
+class Graphics;
 class Printer;
 
 // The raw printer device: bytes reach the printer unchanged, in order, with nothing added.
@@ -15,8 +16,9 @@ class Printer;
 // chooses the printer.
 class PrinterStream {
  public:
-  // No printer until the host connects one: until then every dump is lost.
-  PrinterStream() = default;
+  // No printer until the host connects one: until then every dump is lost. Each printer is
+  // shown `screen` as a dump begins.
+  explicit PrinterStream(const Graphics& screen) : screen_(screen) {}
   // Leaves printouts still under way; the host calls finish() first to give them time.
   ~PrinterStream();
   PrinterStream(const PrinterStream&) = delete;
@@ -41,6 +43,7 @@ class PrinterStream {
   static constexpr int kFinishLimitMs = 2000;
 
  private:
+  const Graphics& screen_;
   Printer* printer_ = nullptr;  // owned
   bool failed_ = false;
   bool in_dump_ = false;

@@ -297,7 +297,6 @@ const colourbook = (function () {
     }
     dump = [];
     book.dumps.push(bytes);
-    book.makePrintout(bytes, book.screenShown());
     printout.show(bytes.length);
   };
 

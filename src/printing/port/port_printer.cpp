@@ -38,7 +38,7 @@ class PathPrinter : public Printer {
   explicit PathPrinter(std::string path) : path_(std::move(path)) {}
   ~PathPrinter() override { end_dump(); }
 
-  bool begin_dump() override {
+  bool begin_dump(const platform::Screen&) override {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
                  0644);
     if (fd_ < 0) return false;
@@ -80,7 +80,7 @@ class CommandPrinter : public Printer {
  public:
   explicit CommandPrinter(std::string command) : command_(std::move(command)) {}
 
-  bool begin_dump() override { return true; }
+  bool begin_dump(const platform::Screen&) override { return true; }
   bool take(std::span<const uint8_t> group) override { return dump_.take(group); }
   void end_dump() override { queue_.push({-1, command_, dump_.release()}); }
   void finish(int limit_ms) override { queue_.wait_idle(std::chrono::milliseconds(limit_ms)); }

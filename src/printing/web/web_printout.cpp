@@ -1,16 +1,17 @@
-// The page's printout: F9's dump made into the two sheets the page shows, by the same code
-// that prints them through the spooler, so the page and the book's printer never differ.
-#include <emscripten/emscripten.h>
+#include "web_printer/web_printout.h"
 
 #include <cstdint>
-#include <span>
+#include <vector>
 
+#include "formats/indexed_image.h"
 #include "spool/page_image.h"
 
-// The page's side, in src/hosts/web/web_library.js: takes a copy of the pixels.
+// The page's side, in src/hosts/web/web_library.js: takes a copy of the pixels, 3 bytes each,
+// an empty sheet as 0 by 0.
 extern "C" void cb_web_printout_sheet(int style, const platform::Rgb* pixels, int width,
                                       int height);
 
+namespace web_printer {
 namespace {
 
 // What cb_web_printout_sheet is told it is given; printout.js keeps the same numbers.
@@ -20,22 +21,45 @@ void hand_over(Style style, const spool::PageImage& image) {
   cb_web_printout_sheet(style, image.pixels.data(), image.width, image.height);
 }
 
+class WebPrinter : public platform::Printer {
+ public:
+  explicit WebPrinter(std::unique_ptr<platform::Printer> device) : device_(std::move(device)) {}
+
+  bool begin_dump(const platform::Screen& screen) override {
+    dump_.clear();
+    picture_ = spool::framed_picture(screen);
+    in_dump_ = device_->begin_dump(screen);
+    return in_dump_;
+  }
+  bool take(std::span<const uint8_t> group) override {
+    if (dump_.size() + group.size() > platform::kMostDumpBytes) return false;
+    dump_.insert(dump_.end(), group.begin(), group.end());
+    return device_->take(group);
+  }
+  void end_dump() override {
+    // A dump the device never took is no printout.
+    if (in_dump_) {
+      hand_over(kColour, spool::colour_picture(picture_, dump_));
+      hand_over(kDots, spool::dots_picture(dump_));
+    }
+    in_dump_ = false;
+    dump_ = {};
+    picture_ = {};
+    device_->end_dump();
+  }
+  void finish(int limit_ms) override { device_->finish(limit_ms); }
+
+ private:
+  std::unique_ptr<platform::Printer> device_;
+  std::vector<uint8_t> dump_;
+  formats::IndexedImage picture_;
+  bool in_dump_ = false;
+};
+
 }  // namespace
 
-// Called by the page (makePrintout in web_pre.js) when a dump has ended, with the dump and the
-// screen as it was shown (colour numbers row by row, and 3 bytes a colour); both sheets come back
-// before it returns, an empty one as 0 by 0. It never waits, so the book's paused thread is left
-// alone.
-extern "C" EMSCRIPTEN_KEEPALIVE void cb_web_printout(const uint8_t* dump, int dump_size,
-                                                     const uint8_t* pixels, int width, int height,
-                                                     const uint8_t* rgb, int colours) {
-  const std::span<const uint8_t> bytes(dump, static_cast<size_t>(dump_size));
-  spool::Screen screen;
-  screen.width = width;
-  screen.height = height;
-  screen.pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
-  for (int i = 0; i < colours; ++i)
-    screen.palette.push_back({rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
-  hand_over(kColour, spool::colour_picture(screen, bytes));
-  hand_over(kDots, spool::dots_picture(bytes));
+std::unique_ptr<platform::Printer> make_web_printer(std::unique_ptr<platform::Printer> device) {
+  return std::make_unique<WebPrinter>(std::move(device));
 }
+
+}  // namespace web_printer

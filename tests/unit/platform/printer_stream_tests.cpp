@@ -15,6 +15,7 @@
 
 #include "port/port_printer.h"
 #include "support/run_book.h"
+#include "unit/platform/graphics_fixture.h"
 
 namespace {
 
@@ -22,9 +23,15 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using platform::PrinterStream;
 
+// The screen the stream shows its printer as a dump begins; the port printers never look.
+const platform::Graphics& screen() {
+  static const graphics_fixture::Device device(platform::Adapter::vga);
+  return device.gr;
+}
+
 // The stream with the port printer of `destination` at the end of its cable, as the book has.
 struct PortStream : PrinterStream {
-  explicit PortStream(const std::string& destination) {
+  explicit PortStream(const std::string& destination) : PrinterStream(screen()) {
     platform::connect(*this, port::make_port_printer(destination));
   }
 };
