@@ -10,12 +10,14 @@ namespace host {
 namespace {
 
 constexpr int kMaxScale = 16;
+constexpr int kMostPrintDelay = 3600;
 
 constexpr std::string_view kVersion = "colourbook " COLOURBOOK_VERSION "\n";
 
 // The options a settings file may set: what a family sets once for every run.
-constexpr std::string_view kSettingNames[] = {"display",     "scale",  "fullscreen",  "printer",
-                                              "print-style", "folder", "user-folder", "drawings"};
+constexpr std::string_view kSettingNames[] = {"display", "scale",       "fullscreen",
+                                              "printer", "print-style", "print-delay",
+                                              "folder",  "user-folder", "drawings"};
 
 constexpr std::string_view kHelp =
     "Usage: colourbook [OPTION]...\n"
@@ -33,6 +35,8 @@ constexpr std::string_view kHelp =
     "                       (default LPT1.PRN; a file called lp is ./lp)\n"
     "  --print-style colour|dots  a page on lp in the screen's colours, or the dots of\n"
     "                       the old 9-pin printer (default colour)\n"
+    "  --print-delay SECONDS  an F9 this soon after the last printout sent prints\n"
+    "                       nothing (default 0)\n"
     "  --drawings DIR       where drawings are looked for after the picture folder\n"
     "                       (default the bundled drawings)\n"
     "  --folder DIR         where pictures are saved and looked for first, and where a\n"
@@ -48,8 +52,9 @@ constexpr std::string_view kHelp =
     "Settings: /etc/colourbook/colourbook.conf, then\n"
     "$XDG_CONFIG_HOME/colourbook/colourbook.conf (~/.config/colourbook/colourbook.conf);\n"
     "lines `name = value`, # comments, names as the options above without the dashes\n"
-    "(display, scale, fullscreen, printer, print-style, folder, user-folder, drawings; a\n"
-    "switch takes yes or no). The command line wins over both files, the user's over the\n"
+    "(display, scale, fullscreen, printer, print-style, print-delay, folder, user-folder,\n"
+    "drawings; a switch takes yes or no). The command line wins over both files, the user's over "
+    "the\n"
     "system's.\n"
     "A headless run reads no settings file unless --settings names one.\n"
     "\n"
@@ -133,6 +138,18 @@ const std::map<std::string_view, Rule>& rules() {
           else
             return "--print-style must be colour or dots";
           o.print_style_given = true;
+          return {};
+        }}},
+      {"--print-delay",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          int seconds = 0;
+          const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
+          if (v.empty() || ec != std::errc{} || end != v.data() + v.size() || seconds < 0 ||
+              seconds > kMostPrintDelay)
+            return "--print-delay must be a whole number of seconds from 0 to " +
+                   std::to_string(kMostPrintDelay);
+          o.print_delay = seconds;
           return {};
         }}},
       {"--drawings",

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -17,14 +18,17 @@
 
 #include "app/command_line.h"
 #include "app/picture_folder.h"
+#include "app/printout_notice.h"
 #include "app/run_book.h"
 #include "app/settings.h"
 #include "app/text_trace.h"
+#include "desktop/notifier.h"
 #include "headless/headless_host.h"
 #include "headless/input_script.h"
 #include "headless/png_writer.h"
 #include "platform/pc.h"
 #include "port/port_printer.h"
+#include "queue/paced_printer.h"
 #include "spool/spooler_printer.h"
 #include "window/window_host.h"
 
@@ -35,6 +39,9 @@ namespace fs = std::filesystem;
 void complain(const std::string& message) {
   std::cerr << "colourbook: " << message << '\n';
 }
+
+// What the last notices get at the end of the run, after the printouts' time.
+constexpr std::chrono::milliseconds kNoticeLimit{500};
 
 // The bundled drawings: installed beside the program's share directory, or in the build tree.
 std::string bundled_drawings() {
@@ -74,7 +81,34 @@ std::string read_script_text(const std::string& input, std::string& text) {
   return error;
 }
 
-int run_host(int argc, char** argv) {
+// The printer the options name, each printout's fate told on standard error when it is lost
+// and to the desktop either way; an F9 within the print delay sends nothing and says so.
+std::unique_ptr<platform::Printer> make_printer(const host::Options& options,
+                                                desktop::Notifier& notifier) {
+  std::unique_ptr<platform::Printer> printer;
+  if (!options.spooler_queue) {
+    printer = port::make_port_printer(options.printer);
+  } else {
+    const spool::Style style =
+        options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
+    printer = std::make_unique<spool::SpoolerPrinter>(
+        *options.spooler_queue, style, [&notifier](const spool::Outcome& outcome) {
+          if (!outcome.message.empty()) complain(outcome.message);
+          const host::Notice notice = host::printout_notice(outcome);
+          notifier.notify(notice.summary, notice.body);
+        });
+  }
+  const int delay = options.print_delay;
+  return printing::paced(std::move(printer), std::chrono::seconds(delay),
+                         [&notifier, delay](int seconds_left) {
+                           complain("printout not sent: the last one went less than " +
+                                    std::to_string(delay) + " s ago (print delay)");
+                           const host::Notice notice = host::too_soon_notice(seconds_left);
+                           notifier.notify(notice.summary, notice.body);
+                         });
+}
+
+int run_host(int argc, char** argv, bool& printing_left) {
   // A write to a closed pipe (a printer command, a trace or screenshot on a pipe) or past the
   // file size limit must fail and be reported, not kill: the one place these are handled.
   signal(SIGPIPE, SIG_IGN);
@@ -135,24 +169,16 @@ int run_host(int argc, char** argv) {
     }
   }
 
+  // Outlives the printer, which tells it of printouts until it is gone.
+  desktop::Notifier notifier;
   platform::Pc pc(options.display, *host);
-  if (!options.spooler_queue) {
-    platform::connect(pc.printer, port::make_port_printer(options.printer));
-  } else {
-    const spool::Style style =
-        options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
-    platform::connect(pc.printer,
-                      std::make_unique<spool::SpoolerPrinter>(*options.spooler_queue, style,
-                                                              [](const spool::Outcome& outcome) {
-                                                                if (!outcome.message.empty())
-                                                                  complain(outcome.message);
-                                                              }));
-  }
+  platform::connect(pc.printer, make_printer(options, notifier));
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
 
   int code = run_book(pc, complain);
-  pc.printer.finish(platform::PrinterStream::kFinishLimitMs);
+  printing_left = !pc.printer.finish(platform::PrinterStream::kFinishLimitMs);
+  notifier.finish(kNoticeLimit);
 
   pc.graphics.set_text_observer(nullptr);
   if (const std::string error = trace.close(); !error.empty()) {
@@ -175,7 +201,16 @@ int run_host(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return run_host(argc, argv);
+    bool printing_left = false;
+    const int code = run_host(argc, argv, printing_left);
+    if (printing_left) {
+      // The printing thread may be inside libcups, holding what the process's normal end
+      // would wait for: the end is the kernel's, which lets everything go at once.
+      std::cout.flush();
+      std::cerr.flush();
+      ::_exit(code);
+    }
+    return code;
   } catch (const std::bad_alloc&) {
     complain("out of memory");
   } catch (const std::exception& failure) {

@@ -30,8 +30,9 @@ class Printer {
   // The dump is over, whether or not every group was taken. Returns at once.
   virtual void end_dump() = 0;
   // The run is ending: waits at most `limit_ms` milliseconds for printouts still under way,
-  // then leaves them.
-  virtual void finish(int limit_ms) = 0;
+  // then leaves them. False when one is left under way: what it holds is then the process's
+  // to let go at its end.
+  virtual bool finish(int limit_ms) = 0;
 };
 
 // The host's way to put `printer` at the end of the stream's cable, before the run.

@@ -32,9 +32,9 @@ void PrinterStream::end_dump() {
   in_dump_ = false;
 }
 
-void PrinterStream::finish(int limit_ms) {
+bool PrinterStream::finish(int limit_ms) {
   end_dump();
-  if (printer_ != nullptr) printer_->finish(limit_ms);
+  return printer_ == nullptr || printer_->finish(limit_ms);
 }
 
 }  // namespace platform

@@ -36,8 +36,8 @@ class PrinterStream {
   void end_dump();
   bool failed() const { return failed_; }
   // The run is ending: waits at most `limit_ms` milliseconds for printouts still under way.
-  // Harmless twice.
-  void finish(int limit_ms);
+  // False when one is left under way (the printer's finish()). Harmless twice.
+  bool finish(int limit_ms);
 
   // What the host gives printouts at the end of a run.
   static constexpr int kFinishLimitMs = 2000;

@@ -65,7 +65,9 @@ class PathPrinter : public Printer {
       queue_.push({fd_, {}, dump_.release()});
     fd_ = -1;
   }
-  void finish(int limit_ms) override { queue_.wait_idle(std::chrono::milliseconds(limit_ms)); }
+  bool finish(int limit_ms) override {
+    return queue_.wait_idle(std::chrono::milliseconds(limit_ms));
+  }
 
  private:
   std::string path_;
@@ -83,7 +85,9 @@ class CommandPrinter : public Printer {
   bool begin_dump(const platform::Screen&) override { return true; }
   bool take(std::span<const uint8_t> group) override { return dump_.take(group); }
   void end_dump() override { queue_.push({-1, command_, dump_.release()}); }
-  void finish(int limit_ms) override { queue_.wait_idle(std::chrono::milliseconds(limit_ms)); }
+  bool finish(int limit_ms) override {
+    return queue_.wait_idle(std::chrono::milliseconds(limit_ms));
+  }
 
  private:
   std::string command_;

@@ -30,7 +30,7 @@ class PacedPrinter : public platform::Printer {
     if (in_dump_) printer_->end_dump();
     in_dump_ = false;
   }
-  void finish(int limit_ms) override { printer_->finish(limit_ms); }
+  bool finish(int limit_ms) override { return printer_->finish(limit_ms); }
 
  private:
   std::unique_ptr<platform::Printer> printer_;

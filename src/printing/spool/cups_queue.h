@@ -37,6 +37,8 @@ class CupsQueue {
 
   // How the queue is called in messages.
   std::string shown() const;
+  // The queue's name, the default's once the spooler named it.
+  const std::string& queue() const { return found_.empty() ? name_ : found_; }
   // Made at each open() when they were not there: for the tests' and the bench's counts.
   int connections() const { return connections_; }
 

@@ -18,7 +18,7 @@ enum class Loss {
 // What became of one printout, or of several given up together at the end.
 struct Outcome {
   Loss loss = Loss::none;
-  std::string printer;  // the queue as messages name it: "printer pdf-a4", "the default printer"
+  std::string queue;    // the queue's name; empty for the default one before it was known
   std::string message;  // for a lost one, the line for standard error
 };
 

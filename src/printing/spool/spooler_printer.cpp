@@ -16,10 +16,6 @@ namespace {
 constexpr size_t kMostWaiting = 8;
 constexpr const char* kTitle = "colourbook";
 
-std::string shown(const std::string& queue) {
-  return queue.empty() ? "the default printer" : "printer " + queue;
-}
-
 }  // namespace
 
 // What the printing thread uses: it outlives the printer when a job is still under way at the
@@ -59,9 +55,9 @@ struct SpoolerPrinter::Session {
     // What the page took is given back, so printing leaves the book no larger than it was.
     malloc_trim(0);
     if (problem)
-      tell({problem.loss, cups.shown(), "printout lost: " + problem.text});
+      tell({problem.loss, cups.queue(), "printout lost: " + problem.text});
     else
-      tell({Loss::none, cups.shown(), {}});
+      tell({Loss::none, cups.queue(), {}});
   }
 };
 
@@ -100,22 +96,23 @@ void SpoolerPrinter::end_dump() {
   current_ = {};
   const bool queued = jobs_.push([session = session_, dump] { session->print(*dump); });
   if (!queued) {
-    session_->tell({Loss::too_many_waiting, shown(queue_),
+    session_->tell({Loss::too_many_waiting, queue_,
                     "printout lost: " + std::to_string(kMostWaiting) +
                         " printouts are still waiting for the spooler"});
   }
 }
 
-void SpoolerPrinter::finish(int limit_ms) {
-  if (jobs_.wait_idle(std::chrono::milliseconds(limit_ms))) return;
+bool SpoolerPrinter::finish(int limit_ms) {
+  if (jobs_.wait_idle(std::chrono::milliseconds(limit_ms))) return true;
   const size_t lost = jobs_.abandon();
-  if (lost == 0) return;  // the last one was accepted just now
-  Outcome outcome{Loss::not_in_time, shown(queue_),
+  if (lost == 0) return true;  // the last one was accepted just now
+  Outcome outcome{Loss::not_in_time, queue_,
                   "printer lp" + (queue_.empty() ? "" : ":" + queue_) + ": " +
                       std::to_string(lost) + (lost == 1 ? " printout was" : " printouts were") +
                       " not taken by the spooler before the end"};
   session_->give_up();
   session_->told(outcome);
+  return false;
 }
 
 }  // namespace spool

@@ -41,7 +41,7 @@ class SpoolerPrinter : public platform::Printer {
   void end_dump() override;
   // Printouts not accepted by then are given up, with one outcome for them; the thread is
   // left to the end of the process.
-  void finish(int limit_ms) override;
+  bool finish(int limit_ms) override;
 
   static constexpr std::chrono::seconds kJobLimit{5};
 

@@ -47,7 +47,7 @@ class WebPrinter : public platform::Printer {
     picture_ = {};
     device_->end_dump();
   }
-  void finish(int limit_ms) override { device_->finish(limit_ms); }
+  bool finish(int limit_ms) override { return device_->finish(limit_ms); }
 
  private:
   std::unique_ptr<platform::Printer> device_;
