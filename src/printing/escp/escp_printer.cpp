@@ -80,6 +80,8 @@ class Printer {
     while (at_ < in_.size() && report_.stopped.empty()) step();
     paper_.finish();
     report_.sheets = paper_.sheets();
+    report_.widest = paper_.widest();
+    report_.longest = paper_.longest();
     return report_;
   }
 

@@ -72,24 +72,37 @@ PageImage colour_picture(const formats::IndexedImage& picture, std::span<const u
   return image;
 }
 
-PageImage dots_picture(std::span<const uint8_t> dump) {
-  // One sheet larger than any dump of the book, the head starting at its corner.
+void print_dots(std::span<const uint8_t> dump, const std::function<void(const Dots&)>& take) {
+  // The head starts at the paper's corner. The first pass only measures, on paper larger than
+  // any dump of the book; the second prints on paper just large enough.
   escp::Paper paper;
   paper.width = 11;
   paper.length = 12;
   paper.left_edge = 0;
   paper.top_of_form = 0;
   paper.dpi = kDotsDpi;
-  PageImage image;
+  const escp::Report reach = escp::print_stream(dump, paper, nullptr);
+  if (reach.widest <= 0 || reach.longest <= 0) return;
+  paper.width = static_cast<double>(reach.widest + 1) / kDotsDpi;
+  paper.length = static_cast<double>(reach.longest + kDotsDpi / 8) / kDotsDpi;
+  bool taken = false;
   escp::print_stream(dump, paper, [&](const escp::Sheet& sheet) {
-    if (!image.empty()) return;
-    image.width = sheet.used_width;
-    image.height = sheet.used_height;
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y) {
-      const uint8_t* ink = &sheet.ink[static_cast<size_t>(y) * sheet.width];
-      for (int x = 0; x < image.width; ++x)
-        image.pixels[static_cast<size_t>(y) * image.width + x] = ink[x] ? kInk : kPaper;
+    if (taken) return;
+    taken = true;
+    take({sheet.used_width, sheet.used_height, static_cast<size_t>(sheet.width), sheet.ink.data()});
+  });
+}
+
+PageImage dots_picture(std::span<const uint8_t> dump) {
+  PageImage image;
+  print_dots(dump, [&](const Dots& dots) {
+    image.width = dots.width;
+    image.height = dots.height;
+    image.pixels.resize(static_cast<size_t>(dots.width) * dots.height);
+    for (int y = 0; y < dots.height; ++y) {
+      const uint8_t* ink = dots.ink + static_cast<size_t>(y) * dots.stride;
+      for (int x = 0; x < dots.width; ++x)
+        image.pixels[static_cast<size_t>(y) * dots.width + x] = ink[x] ? kInk : kPaper;
     }
   });
   return image;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -26,8 +28,19 @@ formats::IndexedImage framed_picture(const platform::Screen& screen);
 // band of bit-image graphics.
 PageImage colour_picture(const formats::IndexedImage& picture, std::span<const uint8_t> dump);
 
-// The dump as the 9-pin printer prints it, black dots on white at their true shape, cut to
-// the part of the paper the print head covered. Empty when it covered none.
+// The dots of a dump as the 9-pin printer strikes them, at their true shape, cut to the part
+// of the paper the print head covered: rows of `stride` bytes, 1 a dot, 0 paper.
+struct Dots {
+  int width = 0, height = 0;
+  size_t stride = 0;
+  const uint8_t* ink = nullptr;
+};
+
+// Hands the dump's dots to `take`, valid only during the call; never when the head covered
+// no paper. The paper is no larger than the dots need, so a page of them costs little.
+void print_dots(std::span<const uint8_t> dump, const std::function<void(const Dots&)>& take);
+
+// The dump as the 9-pin printer prints it, black dots on white. Empty when it covered none.
 PageImage dots_picture(std::span<const uint8_t> dump);
 
 }  // namespace spool

@@ -42,13 +42,22 @@ struct SpoolerPrinter::Session {
   void print(const Dump& dump) {
     Problem problem = cups.open(std::chrono::steady_clock::now() + kJobLimit);
     if (!problem) {
-      // The page's buffers go with this block, before the next printout is made.
-      const PageImage image = style == Style::colour ? colour_picture(dump.picture, dump.bytes)
-                                                     : dots_picture(dump.bytes);
-      if (image.empty()) return;  // nothing the printer would have put on paper
       double width = 0, height = 0;
       cups.default_media(width, height);
-      const std::vector<uint8_t> pdf = pdf_page(image, width, height, kTitle);
+      // The page's buffers go as soon as the next is made from them.
+      std::vector<uint8_t> pdf;
+      if (style == Style::colour) {
+        const PageImage image = colour_picture(dump.picture, dump.bytes);
+        if (image.empty()) return;  // nothing the printer would have put on paper
+        pdf = pdf_page(image, width, height, kTitle);
+      } else {
+        bool printed = false;
+        print_dots(dump.bytes, [&](const Dots& dots) {
+          printed = true;
+          pdf = pdf_page(dots, width, height, kTitle);
+        });
+        if (!printed) return;
+      }
       problem = pdf.empty() ? Problem{Loss::not_made, "the page could not be made"}
                             : cups.print_pdf(kTitle, pdf);
     }
