@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "formats/hex.h"
 #include "platform/keyboard.h"
 
 namespace host {
@@ -85,16 +86,13 @@ std::string_view rest_after(std::string_view line, std::string_view keyword) {
 // character in hex, so the message stays one readable line on any terminal.
 std::string shown(std::string_view line) {
   constexpr size_t kLongest = 60;
-  constexpr char kHex[] = "0123456789abcdef";
   std::string text;
   for (const char c : line.substr(0, kLongest)) {
     const auto byte = static_cast<unsigned char>(c);
     if ((byte >= 0x20 && byte != 0x7f) || c == '\t') {
       text += c;
     } else {
-      text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 15];
+      text += "\\x" + formats::hex({&c, 1});
     }
   }
   if (line.size() > kLongest) text += "...";
