@@ -5,7 +5,7 @@
 
 #include "formats/indexed_png.h"
 
-namespace escp {
+namespace escp2png {
 namespace {
 
 constexpr formats::Rgb kSheetColours[] = {{0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0x00}};
@@ -50,4 +50,4 @@ bool encode_sheet(const Sheet& sheet, std::vector<uint8_t>& png_bytes, std::stri
   return failed.empty();
 }
 
-}  // namespace escp
+}  // namespace escp2png
