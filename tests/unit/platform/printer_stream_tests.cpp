@@ -13,6 +13,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/printer.h"
 #include "port/port_printer.h"
 #include "support/run_book.h"
 #include "unit/platform/graphics_fixture.h"
@@ -203,6 +204,48 @@ TEST(PrinterStream, CommandThatStopsReadingIsAFailedWrite) {
   EXPECT_TRUE(lst.failed());
   lst.end_dump();
   EXPECT_FALSE(lst.failed());
+}
+
+// The printer sees the screen as the dump's first byte comes, once a dump, as it stands then.
+TEST(PrinterStream, PrinterIsShownTheScreenAsEachDumpBegins) {
+  struct Shown {
+    int dumps = 0, width = 0, height = 0;
+    size_t colours = 0;
+    uint8_t corner = 0;
+  };
+  struct Looking : platform::Printer {
+    explicit Looking(Shown& into) : shown(into) {}
+    bool begin_dump(const platform::Screen& screen) override {
+      ++shown.dumps;
+      shown.width = screen.width;
+      shown.height = screen.height;
+      shown.colours = screen.palette.size();
+      shown.corner = screen.pixels[0];
+      return true;
+    }
+    bool take(std::span<const uint8_t>) override { return true; }
+    void end_dump() override {}
+    bool finish(int) override { return true; }
+    Shown& shown;
+  };
+  graphics_fixture::Device device(platform::Adapter::cga);
+  Shown shown;
+  PrinterStream lst(device.gr);
+  platform::connect(lst, std::make_unique<Looking>(shown));
+  device.gr.PUTPIXEL(0, 0, 3);
+  lst.write(Bytes{1});
+  device.gr.PUTPIXEL(0, 0, 2);  // during the dump: not shown again
+  lst.write(Bytes{2});
+  lst.end_dump();
+  EXPECT_EQ(shown.dumps, 1);
+  EXPECT_EQ(shown.width, 320);
+  EXPECT_EQ(shown.height, 200);
+  EXPECT_EQ(shown.colours, 4u);
+  EXPECT_EQ(shown.corner, 3);
+  lst.write(Bytes{3});
+  EXPECT_EQ(shown.dumps, 2);
+  EXPECT_EQ(shown.corner, 2);
+  lst.end_dump();
 }
 
 }  // namespace
