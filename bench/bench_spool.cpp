@@ -111,6 +111,47 @@ void BM_LaterPrintout(benchmark::State& state) {
   }
 }
 
+// The process's peak memory, in kB.
+double peak_kb() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  double kb = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmHWM: %lf", &kb) == 1) break;
+  std::fclose(status);
+  return kb;
+}
+
+// What printing leaves behind: the peak after one colour printout, and after twenty dots
+// printouts beside it, whose pages are far larger. The limit: within 5 MB of each other.
+void BM_PeakMemory(benchmark::State& state) {
+  const Screen screen;
+  const Bytes dump = book_dump();
+  double colour = 0, dots = 0;
+  for (auto _ : state) {
+    Told told;
+    {
+      spool::SpoolerPrinter printer("pdf-a4", spool::Style::colour, told.listener());
+      press_f9(printer, screen, dump);
+      told.wait_for(1);
+    }
+    colour = peak_kb();
+    Told dots_told;
+    spool::SpoolerPrinter printer("pdf-a4", spool::Style::dots, dots_told.listener());
+    for (int i = 1; i <= 20; ++i) {
+      press_f9(printer, screen, dump);
+      dots_told.wait_for(i);
+    }
+    dots = peak_kb();
+  }
+  state.counters["colour_1_MB"] = colour / 1024;
+  state.counters["dots_20_MB"] = dots / 1024;
+  state.counters["more_MB"] = (dots - colour) / 1024;
+  state.counters["limit_MB"] = 5;
+}
+
+BENCHMARK(BM_PeakMemory)->Name("spool/peak_memory")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPrintout)
     ->Name("spool/first_printout")
     ->ArgName("dots")
