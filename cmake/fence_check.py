@@ -24,7 +24,11 @@ RUNTIME = re.compile(
     r"|__stack_chk_fail|__stack_chk_guard|_GLOBAL_OFFSET_TABLE_|__tls_get_addr|__emutls_\w+"
     r"|__once_proxy|__[a-z]+[dst]i[23]|__(popcount|clz|ctz|parity|ffs|bswap)\w*"
     r"|__gmon_start__|_ITM_\w+|__assert_fail|__glibcxx_assert_fail"
-    r"|operator (new|delete)(\[\])?\(.*)$")
+    r"|operator (new|delete)(\[\])?\(.*"
+    # emscripten's glue for exceptions and its stack.
+    r"|invoke_\w+|__THREW__|__threwValue|__resumeException|getTempRet0|setTempRet0"
+    r"|__stack_pointer|__memory_base|__table_base|__indirect_function_table"
+    r"|emscripten_longjmp|__wasm_\w+|__cxa_find_matching_catch_\d+)$")
 SANITIZER = re.compile(r"^__(asan|ubsan|lsan|sanitizer|sancov|msan|tsan)_\w*")
 STD = re.compile(r"^(std|__gnu_cxx|__cxxabiv1|__gnu_debug|__cxx11)::")
 OPERATOR = re.compile(r"operator\s*(<<=|>>=|<=>|<<|>>|<=|>=|->\*|->|<|>|\(\)|\[\])")
@@ -74,6 +78,8 @@ def symbols(nm, archive, defined):
 def scope(symbol):
     """The qualified name a symbol belongs to, without return type and template arguments."""
     name = SPECIAL.sub("", symbol)
+    # The C++ libraries' inline namespaces (std::__2::, std::__cxx11::, chrono::_V2::).
+    name = re.sub(r"::(__\d|__cxx11|_V2)::", "::", name)
     name = OPERATOR.sub("operator", name)
     before = None
     while before != name:

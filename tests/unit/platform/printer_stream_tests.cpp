@@ -25,7 +25,7 @@ using platform::PrinterStream;
 // The stream with the port printer of `destination` at the end of its cable, as the book has.
 struct PortStream : PrinterStream {
   explicit PortStream(const std::string& destination) {
-    platform::connect(*this, port::make_port_printer(destination));
+    connect(port::make_port_printer(destination));
   }
 };
 
