@@ -2,8 +2,7 @@
 // include gives it away.
 // library: cb_ui
 // check: link
-// expect: calls flow::EXIT1(state::Book&): it is the tree's, and src/layers.txt does not let it use
-// its library
+// expect: calls flow::EXIT1(state::Book&): it is the tree's
 #include "state/book.h"
 
 namespace flow {
