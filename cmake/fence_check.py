@@ -29,7 +29,9 @@ RUNTIME = re.compile(
     r"|invoke_\w+|__THREW__|__threwValue|__resumeException|getTempRet0|setTempRet0"
     r"|__stack_pointer|__memory_base|__table_base|__indirect_function_table"
     r"|emscripten_longjmp|__wasm_\w+|__cxa_find_matching_catch_\d+)$")
-SANITIZER = re.compile(r"^__(asan|ubsan|lsan|sanitizer|sancov|msan|tsan)_\w*")
+# The sanitizers' and the fuzzer's coverage, with the bounds of its sections.
+SANITIZER = re.compile(r"^(__(asan|ubsan|lsan|sanitizer|sancov|msan|tsan)_\w*"
+                       r"|__(start|stop)___sancov_\w+)$")
 STD = re.compile(r"^(std|__gnu_cxx|__cxxabiv1|__gnu_debug|__cxx11)::")
 OPERATOR = re.compile(r"operator\s*(<<=|>>=|<=>|<<|>>|<=|>=|->\*|->|<|>|\(\)|\[\])")
 

@@ -63,8 +63,7 @@ endforeach()
 # Makes NAME as its line in the table says: from SOURCES (relative to its folder), or every
 # .cpp of its folder, or none (HEADERS_ONLY, or a name without a folder: an INTERFACE
 # library), and the GENERATED files the build makes; LINK names what it links from outside
-# the tree. A line of another build makes
-# nothing.
+# the tree. A name whose line is for the other build makes nothing.
 function(cb_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "EXECUTABLE;OBJECT;HEADERS_ONLY" "" "SOURCES;GENERATED;LINK")
   if(NOT name IN_LIST CB_LAYERS)
