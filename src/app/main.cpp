@@ -172,7 +172,7 @@ int run_host(int argc, char** argv, bool& printing_left) {
   // Outlives the printer, which tells it of printouts until it is gone.
   desktop::Notifier notifier;
   platform::Pc pc(options.display, *host);
-  platform::connect(pc.printer, make_printer(options, notifier));
+  pc.printer.connect(make_printer(options, notifier));
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
 

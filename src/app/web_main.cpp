@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/run_book.h"
+#include "page/page_printer.h"
 #include "platform/pc.h"
 #include "port/port_printer.h"
 #include "web/web_host.h"
-#include "web_printer/web_printout.h"
 
 extern "C" void cb_web_finished(int code);
 
@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
   host::WebHost web;
   platform::Pc pc(cga ? platform::Adapter::cga : platform::Adapter::vga, web);
   // The printer device keeps the dump's bytes for the page; the sheets come from the printer.
-  platform::connect(pc.printer,
-                    web_printer::make_web_printer(port::make_port_printer("/dev/lpt1")));
+  pc.printer.connect(page::make_web_printer(port::make_port_printer("/dev/lpt1")));
   pc.files.set_read_fallback("/drawings");
   const int code = run_book(pc, [](const std::string& message) {
     std::fprintf(stderr, "colourbook: %s\n", message.c_str());

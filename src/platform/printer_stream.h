@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -18,15 +19,15 @@ class PrinterStream {
  public:
   // No printer until the host connects one: until then every dump is lost. Each printer is
   // shown `screen` as a dump begins.
-  explicit PrinterStream(const Graphics& screen) : screen_(screen) {}
+  explicit PrinterStream(const Graphics& screen);
   // Leaves printouts still under way; the host calls finish() first to give them time.
   ~PrinterStream();
   PrinterStream(const PrinterStream&) = delete;
   PrinterStream& operator=(const PrinterStream&) = delete;
 
-  // The host plugs another printer in before the run, through connect() of printer.h, which
-  // hands it over here; the stream deletes it. (The program's headers stay free of <memory>.)
-  void adopt(Printer* printer);
+  // The host puts `printer` at the end of the cable before the run, in place of the one
+  // there (whose dump under way ends first).
+  void connect(std::unique_ptr<Printer> printer);
 
   // Hands one group of bytes to the printer before it returns. After a printer that could not
   // be reached or did not take a group, every write does nothing until end_dump(). A command
@@ -44,7 +45,7 @@ class PrinterStream {
 
  private:
   const Graphics& screen_;
-  Printer* printer_ = nullptr;  // owned
+  std::unique_ptr<Printer> printer_;
   bool failed_ = false;
   bool in_dump_ = false;
 };

@@ -1,4 +1,4 @@
-#include "web_printer/web_printout.h"
+#include "page/page_printer.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +11,7 @@
 extern "C" void cb_web_printout_sheet(int style, const platform::Rgb* pixels, int width,
                                       int height);
 
-namespace web_printer {
+namespace page {
 namespace {
 
 // What cb_web_printout_sheet is told it is given; printout.js keeps the same numbers.
@@ -62,4 +62,4 @@ std::unique_ptr<platform::Printer> make_web_printer(std::unique_ptr<platform::Pr
   return std::make_unique<WebPrinter>(std::move(device));
 }
 
-}  // namespace web_printer
+}  // namespace page
