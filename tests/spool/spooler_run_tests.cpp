@@ -198,6 +198,30 @@ TEST_F(SpoolerRun, LaterPrintoutsAskTheQueueNothingTheFirstDidNot) {
   EXPECT_EQ(queue_questions(4), one) << "each printout after the first asked again";
 }
 
+// The user's own default, as `lpoptions -d` keeps it, wins over the scheduler's.
+TEST_F(SpoolerRun, DefaultPrinterIsTheUsersOwnChoiceFirst) {
+  const auto jobs_on = [](const std::string& queue) {
+    std::istringstream lines(access_log());
+    size_t n = 0;
+    for (std::string line; std::getline(lines, line);)
+      n += line.find("/printers/" + queue) != std::string::npos &&
+           line.find("Create-Job") != std::string::npos;
+    return n;
+  };
+  const fs::path choices = fs::path(environment("HOME")) / ".cups" / "lpoptions";
+  fs::create_directories(choices.parent_path());
+  support::write_text(choices, "Default pdf-letter\n");
+  support::TempDir dir;
+  support::write_square_drawing(dir.path);
+  const size_t letter = jobs_on("pdf-letter"), a4 = jobs_on("pdf-a4");
+  const support::Run run = support::run_book(printing_script(1), {"--printer", "lp"}, dir.path);
+  fs::remove(choices);
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(jobs_on("pdf-letter"), letter + 1);
+  EXPECT_EQ(jobs_on("pdf-a4"), a4);
+}
+
 // The scheduler, stopped, takes connections but answers nothing: the book still ends soon
 // after its last key, with one line for the printout it gave up.
 TEST_F(SpoolerRun, StoppedSchedulerDoesNotHoldTheEndOfTheRun) {

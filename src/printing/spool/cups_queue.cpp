@@ -3,8 +3,8 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 namespace spool {
 namespace {
@@ -21,13 +21,16 @@ std::string last_error() {
 
 // The "Default NAME[/INSTANCE]" line of an lpoptions file, as lp reads it.
 std::string lpoptions_default(const std::string& file) {
-  std::ifstream in(file);
-  std::string word, name;
-  while (in >> word) {
-    if (word == "Default" && in >> name) return name;
-    std::getline(in, word);
+  std::FILE* in = std::fopen(file.c_str(), "re");
+  if (in == nullptr) return {};
+  std::string name;
+  char line[1024];
+  char found[512];
+  while (name.empty() && std::fgets(line, sizeof line, in) != nullptr) {
+    if (std::sscanf(line, "Default %511s", found) == 1) name = found;
   }
-  return {};
+  std::fclose(in);
+  return name;
 }
 
 // The user's own default as lp takes it, else the machine's lpoptions: empty when neither
