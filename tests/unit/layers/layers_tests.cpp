@@ -89,9 +89,10 @@ TEST(Layers, ProgramFoldersIncludeOnlyThemselvesTheBaseAndWhatTheTableAllows) {
 TEST(Layers, FormatsPlatformAndHostsIncludeNothingOfTheProgram) {
   const std::map<std::string, std::set<std::string>> below{
       {"formats", {"formats"}},
-      {"platform", {"platform", "formats"}},
+      {"disk", {"disk"}},
+      {"platform", {"platform", "formats", "disk"}},
       {"hosts/window", {"window", "platform", "formats"}},
-      {"hosts/headless", {"headless", "platform", "formats"}}};
+      {"hosts/headless", {"headless", "platform", "formats", "disk"}}};
   for (const auto& [folder, allowed] : below)
     for (const Include& include : includes_of(folder))
       EXPECT_TRUE(allowed.contains(include.folder))
