@@ -89,10 +89,15 @@ int NewFile::write(std::span<const uint8_t> bytes) {
   return write_all(fd_, bytes);
 }
 
-// Every byte on the disk, the file closed and named beside the target.
-int NewFile::sync_and_name() {
+int NewFile::sync() {
   if (fd_ < 0) return EBADF;
   if (::fsync(fd_) != 0 && errno != EINVAL) return error_or_io();
+  return 0;
+}
+
+// Every byte on the disk, the file closed and named beside the target.
+int NewFile::sync_and_name() {
+  if (const int error = sync(); error != 0) return error;
   // A file without a name gets one first: a link cannot replace an existing file.
   for (int tries = 0; tries < kMostTries && temp_name_.empty(); ++tries) {
     std::string name = temporary_name(target_);

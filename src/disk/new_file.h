@@ -26,6 +26,8 @@ class NewFile {
   // Writes all of `bytes`; a write that stops short (a full disk, a file size limit) is ENOSPC
   // or the write's own error.
   int write(std::span<const uint8_t> bytes);
+  // Puts every byte written so far on the disk.
+  int sync();
   // Syncs the file and renames it over the target in one step.
   int put_in_place();
   // Syncs the file and gives it the target's name without replacing anything: when a file of

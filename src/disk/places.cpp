@@ -118,7 +118,7 @@ std::string Places::book_folder() const {
 std::string Places::home_problem(const std::string& folder) const {
   if (folder.empty()) return "HOME is not set";
   if (home.empty() || !(folder == home || folder.starts_with(home + "/"))) return {};
-  if (!is_directory(home)) return "HOME " + home + " is not a folder that exists";
+  if (!is_directory(home)) return "HOME " + home + " does not exist or is not a folder";
   return {};
 }
 

@@ -203,7 +203,7 @@ const std::vector<Case>& cases() {
          const pid_t child = fork();
          if (child == 0) {
            if (chdir(d.c_str()) != 0) _exit(1);
-           const platform::Files files;
+           platform::Files files;
            platform::RecordFile file(files, "fl1.col", 7920);
            const std::vector<uint8_t> block(7920, 7);
            size_t done = 0;
