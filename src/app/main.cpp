@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/picture_export.h"
 #include "app/picture_folder.h"
 #include "app/run_book.h"
 #include "app/settings.h"
@@ -145,6 +146,8 @@ int run_host(int argc, char** argv) {
                                       *options.spooler_queue, style, pc.graphics, complain));
   }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
+  host::SaveReports save_reports(pc.graphics, host::export_folder(options, places), complain);
+  pc.files.set_observer(&save_reports);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
 
   int code = run_book(pc, complain);
