@@ -138,7 +138,7 @@ int run_host(int argc, char** argv) {
 
   platform::Pc pc(options.display, *host);
   if (!options.spooler_queue) {
-    platform::connect(pc.printer, port::make_port_printer(options.printer));
+    platform::connect(pc.printer, port::make_port_printer(options.printer, complain));
   } else {
     const spool::Style style =
         options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
