@@ -99,6 +99,27 @@ int run_host(int argc, char** argv) {
   }
 
   host::anchor_paths(options);
+  host::Script script;
+  if (options.headless) {
+    std::string text;
+    if (const std::string error = read_script_text(options.input, text); !error.empty()) {
+      complain("cannot read input script " + options.input + ": " + error);
+      return host::kUsageError;
+    }
+    script = host::parse_script(text);
+    if (!script.errors.empty()) {
+      for (const std::string& error : script.errors) complain(error);
+      return host::kUsageError;
+    }
+    // A screenshot line's file is meant from where the book was started, as --screenshot's.
+    for (host::ScriptLine& line : script.lines) {
+      std::error_code ec;
+      if (line.kind == host::ScriptLine::Kind::screenshot) {
+        const fs::path absolute = fs::absolute(line.file, ec);
+        if (!ec) line.file = absolute.string();
+      }
+    }
+  }
   std::string warning;
   if (const std::string error = host::enter_picture_folder(options, places, warning);
       !error.empty()) {
@@ -111,16 +132,6 @@ int run_host(int argc, char** argv) {
   std::unique_ptr<host::WindowHost> window;
   platform::Host* host = nullptr;
   if (options.headless) {
-    std::string text;
-    if (const std::string error = read_script_text(options.input, text); !error.empty()) {
-      complain("cannot read input script " + options.input + ": " + error);
-      return host::kUsageError;
-    }
-    host::Script script = host::parse_script(text);
-    if (!script.errors.empty()) {
-      for (const std::string& error : script.errors) complain(error);
-      return host::kUsageError;
-    }
     headless = std::make_unique<host::HeadlessHost>(std::move(script));
     host = headless.get();
   } else {
