@@ -99,6 +99,8 @@ int run_host(int argc, char** argv) {
   }
 
   host::anchor_paths(options);
+  std::error_code no_folder;
+  const std::string started_in = fs::current_path(no_folder).string();
   host::Script script;
   if (options.headless) {
     std::string text;
@@ -110,14 +112,6 @@ int run_host(int argc, char** argv) {
     if (!script.errors.empty()) {
       for (const std::string& error : script.errors) complain(error);
       return host::kUsageError;
-    }
-    // A screenshot line's file is meant from where the book was started, as --screenshot's.
-    for (host::ScriptLine& line : script.lines) {
-      std::error_code ec;
-      if (line.kind == host::ScriptLine::Kind::screenshot) {
-        const fs::path absolute = fs::absolute(line.file, ec);
-        if (!ec) line.file = absolute.string();
-      }
     }
   }
   std::string warning;
@@ -132,7 +126,8 @@ int run_host(int argc, char** argv) {
   std::unique_ptr<host::WindowHost> window;
   platform::Host* host = nullptr;
   if (options.headless) {
-    headless = std::make_unique<host::HeadlessHost>(std::move(script));
+    // A screenshot line's file is meant from where the book was started, as --screenshot's.
+    headless = std::make_unique<host::HeadlessHost>(std::move(script), started_in);
     host = headless.get();
   } else {
     window = std::make_unique<host::WindowHost>(options.scale, options.fullscreen);
