@@ -538,6 +538,12 @@ TEST(MkpicSlot, TitlesThePageOnTheChoiceScreenAndMovesTheOldColouringAside) {
   EXPECT_NE(shown.err.find("titles.conf line 4"), std::string::npos) << shown.err;
   EXPECT_NE(shown.err.find("titles.conf line 5"), std::string::npos) << shown.err;
   EXPECT_EQ(std::count(shown.err.begin(), shown.err.end(), '\n'), 2) << shown.err;
+  // "Continue" finds no coloured picture of the new lines, and says so.
+  const support::Run continued =
+      support::run_book("type n\ntype C\nkey Enter\n", {"--folder", folder.string()});
+  EXPECT_NE(std::find(continued.trace.begin(), continued.trace.end(),
+                      support::trace_line(10, 100, 1, 15, cp862(" אצמנ אל ץבוק "))),
+            continued.trace.end());
   // Picture 1 has no drawing in the folder, so its title there is not used.
   EXPECT_NE(
       std::find(shown.trace.begin(), shown.trace.end(),
