@@ -570,6 +570,14 @@ TEST(MkpicSlot, RefusesATitleTheChoiceScreenCannotShow) {
   }
   EXPECT_FALSE(fs::exists(dir.path / "data/colourbook/fl12.pic"));
   EXPECT_FALSE(fs::exists(dir.path / "fl1.pic"));
+
+  // A titles.conf that cannot be read is found before anything is written.
+  fs::create_directories(dir.path / "data/colourbook/titles.conf");
+  const support::Run blocked =
+      run_with_env({data}, {"--slot", "C", "--title", "תרנגולת", "rooms.svg"}, dir.path);
+  EXPECT_EQ(blocked.exit_code, 1);
+  EXPECT_NE(blocked.err.find("titles.conf"), std::string::npos) << blocked.err;
+  EXPECT_FALSE(fs::exists(dir.path / "data/colourbook/fl12.pic"));
 }
 
 struct Hostile {

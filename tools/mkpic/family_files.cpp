@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 // A titles file is a few lines; one much larger is left alone rather than rewritten.
 constexpr size_t kLargestTitlesFile = 64 << 10;
 
+std::string titles_path(const std::string& folder) {
+  return (fs::path(folder) / formats::kTitlesFileName).string();
+}
+
 }  // namespace
 
 bool move_coloured_aside(const std::string& folder, int number, bool& moved, std::string& error) {
@@ -33,17 +37,21 @@ bool move_coloured_aside(const std::string& folder, int number, bool& moved, std
   return true;
 }
 
-bool write_title(const std::string& folder, int number, const std::string& title,
-                 std::string& error) {
-  const std::string path = (fs::path(folder) / formats::kTitlesFileName).string();
+bool titles_with(const std::string& folder, int number, const std::string& title,
+                 std::vector<uint8_t>& text, std::string& error) {
+  const std::string path = titles_path(folder);
   std::vector<uint8_t> old;
   std::error_code ec;
-  if (fs::exists(path, ec) && !tools::read_input_file(path, old, error, kLargestTitlesFile)) {
+  if (fs::exists(path, ec) && !tools::read_input_file(path, old, error, kLargestTitlesFile))
     return false;
-  }
-  const std::string text = formats::with_title(
+  const std::string made = formats::with_title(
       std::string_view(reinterpret_cast<const char*>(old.data()), old.size()), number, title);
-  return tools::write_output_file(path, std::vector<uint8_t>(text.begin(), text.end()), error);
+  text.assign(made.begin(), made.end());
+  return true;
+}
+
+bool write_titles(const std::string& folder, const std::vector<uint8_t>& text, std::string& error) {
+  return tools::write_output_file(titles_path(folder), text, error);
 }
 
 }  // namespace mkpic

@@ -220,13 +220,22 @@ int put_in_slot(const Options& options, const std::vector<uint8_t>& bytes, std::
     say(error);
     return kNotWritten;
   }
+  std::vector<uint8_t> titles;
+  if (options.title_given && !titles_with(folder, options.slot, options.title, titles, error)) {
+    say(error);
+    return kNotWritten;
+  }
   const std::string output = folder + "/fl" + std::to_string(options.slot) + ".pic";
   bool kept = false;
-  bool moved = false;
-  if (!write_keeping_old(output, bytes, kept, error) ||
-      !move_coloured_aside(folder, options.slot, moved, error) ||
-      (options.title_given && !write_title(folder, options.slot, options.title, error))) {
+  if (!write_keeping_old(output, bytes, kept, error)) {
     say(error);
+    return kNotWritten;
+  }
+  // The drawing is in place: what fails now is told, and the drawing stays.
+  bool moved = false;
+  if (!move_coloured_aside(folder, options.slot, moved, error) ||
+      (options.title_given && !write_titles(folder, titles, error))) {
+    say(error + " (the drawing is written as " + output + ")");
     return kNotWritten;
   }
   if (kept) summary += "; the drawing it replaced kept as " + output + ".bak";
