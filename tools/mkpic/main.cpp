@@ -43,15 +43,17 @@ close, specks go, and pockets too small to colour are filled in.
   --threshold PERCENT   share of a cell that must be ink to make it line; without it a
                         cell a thin line crosses is line too
   --stroke CELLS        how bold thin lines are made (default 4); 0 keeps the lines as
-                        traced, narrow gaps open
+                        traced, narrow gaps and pockets as they are
   --speck CELLS         line pieces and holes smaller than this are removed (default 4)
-  --min-region CELLS    smallest region a child can hit (default 20)
+  --min-region CELLS    smallest region a child can hit (default 20); smaller ones are
+                        filled in
   --preview FILE.png    also write the drawing as the screen shows it, problems marked
   --regions FILE.png    also write the drawing with every region in a colour of its own
   --verbose             list every place a problem is found, not only the first, and
                         what the page holds
   --strict              write no drawing when a problem is found
-  --force               write a picture that does not look like line art all the same
+  --force               write a picture that does not look like line art, or that lost
+                        its detail at the book's grid, all the same
   --version             show the version
 Cells are counted from (0, 0) at the top left to (197, 197). The family's folder is
 $XDG_DATA_HOME/colourbook, or ~/.local/share/colourbook.
