@@ -18,6 +18,7 @@
 #include "app/command_line.h"
 #include "app/picture_export.h"
 #include "app/picture_folder.h"
+#include "app/picture_titles.h"
 #include "app/run_book.h"
 #include "app/settings.h"
 #include "app/text_trace.h"
@@ -152,7 +153,9 @@ int run_host(int argc, char** argv) {
                                                                pc.graphics, complain));
   }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
-  host::SaveReports save_reports(pc.graphics, host::export_folder(options, places), complain);
+  host::load_titles(pc.files, complain);
+  host::SaveReports save_reports(pc.graphics, pc.files, host::export_folder(options, places),
+                                 complain);
   pc.files.set_observer(&save_reports);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
 

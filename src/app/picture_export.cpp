@@ -9,6 +9,7 @@
 #include "disk/new_file.h"
 #include "disk/places.h"
 #include "formats/indexed_png.h"
+#include "formats/picture_titles.h"
 #include "ui/texts.h"
 
 namespace host {
@@ -47,8 +48,15 @@ int number_of(const std::string& name) {
 
 }  // namespace
 
-std::string picture_title(int number) {
+std::string picture_title(int number, const std::string& own) {
   if (number < 1 || number > kPictures) return {};
+  std::string title;
+  // Each stored byte is one character, so the logical order is the bytes read backwards.
+  if (!own.empty() && own.size() <= static_cast<size_t>(formats::title_column(number))) {
+    for (auto it = own.rbegin(); it != own.rend(); ++it)
+      append_utf8(title, static_cast<unsigned char>(*it));
+    return title;
+  }
   const size_t line = static_cast<size_t>((number - 1) % 15);
   const std::string_view text = ui::texts::kTitleLines[line];
   const char left_code = ui::texts::kPictureCodes[line + 15];
@@ -59,17 +67,15 @@ std::string picture_title(int number) {
   std::string_view entry = code == left_code ? text.substr(0, left_end) : text.substr(left_end + 2);
   if (code != left_code) entry = entry.substr(0, entry.rfind(std::string{'-', code}));
   entry = trim(entry);
-  // Each stored byte is one character, so the logical order is the bytes read backwards.
-  std::string title;
   for (auto it = entry.rbegin(); it != entry.rend(); ++it)
     append_utf8(title, static_cast<unsigned char>(*it));
   return title;
 }
 
-std::string export_name(int number, const std::tm& when) {
+std::string export_name(int number, const std::tm& when, const std::string& own) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M", &when);
-  const std::string title = picture_title(number);
+  const std::string title = picture_title(number, own);
   if (title.empty()) return "fl" + std::to_string(number) + " " + stamp;
   return std::string{ui::texts::kPictureCodes[static_cast<size_t>(number - 1)]} + " " + title +
          " " + stamp;
@@ -106,8 +112,10 @@ void SaveReports::saved(const std::string& name) {
   std::tm when{};
   localtime_r(&now, &when);
   std::string placed;
-  if (const std::string error = export_picture(graphics_.screen(), export_folder_,
-                                               export_name(number_of(name), when), placed);
+  const int number = number_of(name);
+  if (const std::string error =
+          export_picture(graphics_.screen(), export_folder_,
+                         export_name(number, when, files_.title(number)), placed);
       !error.empty())
     complain_("the picture is saved, but its copy in " + export_folder_ +
               " could not be written: " + error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -41,7 +42,8 @@ struct FileIdentity {
 };
 
 // Where files are looked for: the current directory, and for reading only a second
-// directory after it (the bundled drawings).
+// directory after it (the bundled drawings). Beside them, the titles the folders give their
+// drawings: set by the host before the run, read by the choice screen.
 class Files {
  public:
   void set_read_fallback(std::string dir) { read_fallback_ = std::move(dir); }
@@ -60,6 +62,19 @@ class Files {
   bool is_continued(const FileIdentity& file) const;
   void note_saved(const FileIdentity& file);
 
+  // Picture `number`'s own title (1 to 30), in code page 862 and in the order it is drawn;
+  // the host has checked that it fits the choice screen's column. Empty: the built-in one.
+  void set_title(int number, std::string title) {
+    if (number >= 1 && number < static_cast<int>(titles_.size()))
+      titles_[static_cast<size_t>(number)] = std::move(title);
+  }
+  const std::string& title(int number) const {
+    static const std::string none;
+    return number >= 1 && number < static_cast<int>(titles_.size())
+               ? titles_[static_cast<size_t>(number)]
+               : none;
+  }
+
  private:
   std::string read_fallback_;
   FileObserver* observer_ = nullptr;
@@ -67,6 +82,7 @@ class Files {
   FileIdentity last_read_;
   bool has_continued_ = false;
   FileIdentity continued_;
+  std::array<std::string, 31> titles_;
 };
 
 // Where a file is looked for when it is read.

@@ -21,6 +21,13 @@ TEST(PictureExport, TitleIsTheChoiceScreensInLogicalOrder) {
   }
 }
 
+TEST(PictureExport, AFoldersOwnTitleThatFitsIsTheOneTheChoiceScreenShows) {
+  // "the moon" in code page 862, in the order it is drawn.
+  const std::string moon = "\x87\x98\x89\x84";
+  EXPECT_EQ(host::picture_title(7, moon), "הירח");
+  EXPECT_EQ(host::picture_title(7, std::string(16, '\x80')), "נחיתה על הירח");  // too long
+}
+
 TEST(PictureExport, NameIsCodeTitleAndMinute) {
   std::tm when{};
   when.tm_year = 2026 - 1900;
