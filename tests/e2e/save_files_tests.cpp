@@ -66,11 +66,15 @@ Bytes save_earlier(const fs::path& dir) {
   return support::read_bytes(dir / "fl1.col");
 }
 
-std::vector<fs::path> exported(const fs::path& dir) {
+std::vector<fs::path> exported_to(const fs::path& folder) {
   std::vector<fs::path> found;
-  if (fs::exists(dir / "export"))
-    for (const auto& entry : fs::directory_iterator(dir / "export")) found.push_back(entry.path());
+  if (fs::exists(folder))
+    for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path());
   return found;
+}
+
+std::vector<fs::path> exported(const fs::path& dir) {
+  return exported_to(dir / "export");
 }
 
 class LeavingTable : public testing::TestWithParam<std::tuple<Leaving, PictureState>> {};
@@ -148,11 +152,7 @@ TEST(Export, CgaPictureIsItsTwoHundredPixelsEachAThreeByThreeSquare) {
       {"--display", "cga", "--drawings", support::bundled_drawings().string(), "--export", "out"},
       dir.path);
   ASSERT_EQ(run.exit_code, 3) << run.err;
-  const std::vector<fs::path> pngs = [&] {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(dir.path / "out")) found.push_back(entry);
-    return found;
-  }();
+  const std::vector<fs::path> pngs = exported_to(dir.path / "out");
   ASSERT_EQ(pngs.size(), 1u);
   const support::Screen png = support::read_png(pngs[0]);
   const support::Screen screen = support::read_png(shot);
@@ -160,6 +160,18 @@ TEST(Export, CgaPictureIsItsTwoHundredPixelsEachAThreeByThreeSquare) {
   for (int y = 0; y < png.height; y += 2)
     for (int x = 0; x < png.width; x += 2)
       ASSERT_EQ(png.at(x, y), screen.at(x / 3, y / 3)) << x << "," << y;
+}
+
+TEST(Export, NameTakesTheFoldersOwnTitleAsTheChoiceScreenShowsIt) {
+  support::TempDir dir;
+  fs::copy_file(support::bundled_drawings() / "fl1.pic", dir.path / "fl1.pic");
+  support::write_text(dir.path / "titles.conf", "1 = החתולים שלנו\n");
+  const support::Run run =
+      support::run_book(kNew + kColoured + "key F10\n", {"--export", "out"}, dir.path);
+  ASSERT_EQ(run.exit_code, 3) << run.err;
+  const std::vector<fs::path> pngs = exported_to(dir.path / "out");
+  ASSERT_EQ(pngs.size(), 1u);
+  EXPECT_TRUE(pngs[0].filename().string().starts_with("1 החתולים שלנו 2")) << pngs[0];
 }
 
 TEST(Export, AFailedExportIsOneLineAndTheSaveStands) {
