@@ -190,6 +190,7 @@ struct Case {
   std::function<Run(const fs::path& dir, const fs::path& drawings)> run;
   int exit_code;
   std::function<void(const fs::path& dir, const Run& run)> check;
+  bool needs_root = false;  // two accounts or a file system of its own
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -352,14 +353,15 @@ const std::vector<Case>& cases() {
        [](const fs::path& d, const Run& r) {
          victims_files_untouched(d, r, "fl1.col");
          EXPECT_TRUE(fs::is_symlink(d / "shared/fl1.col"));
-       }},
+       },
+       true},
       {"a printer-file link another user planted in a shared folder is not printed into",
        [](const fs::path& d, const fs::path&) {
          family_folders(d);
          planted(d / "shared/LPT1.PRN", d / "victim/.bashrc");
        },
        [](const fs::path& d, const fs::path&) { return victims_book(d, kNewPicture + "key F9\n"); },
-       3, [](const fs::path& d, const Run& r) { victims_files_untouched(d, r, "LPT1.PRN"); }},
+       3, [](const fs::path& d, const Run& r) { victims_files_untouched(d, r, "LPT1.PRN"); }, true},
       {"a drawing link another user planted in the family's folder is not written through",
        [](const fs::path& d, const fs::path&) {
          family_folders(d);
@@ -377,7 +379,8 @@ const std::vector<Case>& cases() {
        [](const fs::path& d, const Run& r) {
          victims_files_untouched(d, r, "fl2.pic");
          EXPECT_FALSE(fs::exists(d / "shared/colourbook/fl2.pic.bak"));
-       }},
+       },
+       true},
       {"mkpic --slot on a full disk keeps the drawing and the older backup",
        [](const fs::path& d, const fs::path&) { fs::copy_file(kLineArt, d / "rooms.png"); },
        [](const fs::path& d, const fs::path&) {
@@ -401,7 +404,8 @@ const std::vector<Case>& cases() {
          EXPECT_EQ(std::distance(fs::directory_iterator(d / "after/colourbook"),
                                  fs::directory_iterator()),
                    2);
-       }},
+       },
+       true},
       {"mkpic --slot past the file size limit fails and leaves no part of a drawing",
        [](const fs::path& d, const fs::path&) { fs::copy_file(kLineArt, d / "rooms.png"); },
        [](const fs::path& d, const fs::path&) {
@@ -567,6 +571,7 @@ class Hostile : public testing::TestWithParam<Case> {};
 TEST_P(Hostile, EndsInTimeAsItShould) {
   const Case& c = GetParam();
   SCOPED_TRACE(c.what);
+  if (c.needs_root && geteuid() != 0) GTEST_SKIP() << "needs root: " << c.what;
   support::TempDir dir, drawings;
   if (c.prepare) c.prepare(dir.path, drawings.path);
   const support::Run run = c.run(dir.path, drawings.path);
