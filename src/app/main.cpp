@@ -25,6 +25,7 @@
 #include "headless/png_writer.h"
 #include "platform/pc.h"
 #include "port/port_printer.h"
+#include "signals/ending_signals.h"
 #include "spool/spooler_printer.h"
 #include "window/window_host.h"
 
@@ -79,6 +80,7 @@ int run_host(int argc, char** argv) {
   // file size limit must fail and be reported, not kill: the one place these are handled.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
+  host::ending_signals::install();
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const host::Places places = host::Places::from_environment();

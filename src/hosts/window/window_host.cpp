@@ -1,11 +1,15 @@
 #include "window/window_host.h"
 
+#include <poll.h>
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
+#include "signals/ending_signals.h"
 #include "window/window_identity.h"
 
 namespace host {
@@ -64,15 +68,19 @@ WindowHost::WindowHost(int scale, bool fullscreen)
     : requested_scale_(scale), fullscreen_(fullscreen) {}
 
 // The window is hidden, never destroyed, and SDL is not shut down: the process ends next and
-// the window goes with its connection. SDL wakes a wait with a message to the waiting window
-// sent on a second X connection, also for events that arrive during the wait; a window
-// destroyed while such a message is on its way gets an X error back, and Xlib ends the
-// process with exit code 1 for it.
+// the window goes with its connection.
 WindowHost::~WindowHost() {
   close_screen();
 }
 
 bool WindowHost::open_screen(int width, int height) {
+  if (connection_.lost()) return false;
+  if (window_ != nullptr && width == screen_w_ && height == screen_h_) {
+    SDL_ShowWindow(window_);
+    dirty_ = true;
+    shown_ = true;
+    return true;
+  }
   destroy_window();
   if (!video_ready_) {
     // Signals keep their ordinary meaning; SDL would turn them into a window close.
@@ -107,17 +115,14 @@ bool WindowHost::open_screen(int width, int height) {
   for (int r = 0; r < shown_h_; ++r)
     source_row_[static_cast<size_t>(r)] = (2 * r + 1) * height / (2 * shown_h_);
 
-  int scale = requested_scale_;
-  if (scale == 0) {
-    SDL_Rect usable{0, 0, shown_w_, shown_h_};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    scale = std::max(1, std::min(usable.w / shown_w_, usable.h / shown_h_));
-  }
+  const int scale = requested_scale_ != 0 ? requested_scale_ : fitting_scale(0);
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow("Colourbook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              shown_w_ * scale, shown_h_ * scale, flags);
   if (window_ != nullptr) {
     set_window_identity(window_);
+    connection_.watch(window_);
+    if (requested_scale_ == 0 && !fullscreen_) fit_to_display();
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
   if (renderer_ != nullptr)
@@ -136,12 +141,39 @@ bool WindowHost::open_screen(int width, int height) {
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
   dirty_ = true;
+  presented_pixels_.clear();
   shown_ = true;
   return true;
 }
 
+// The frame is known once the window is shown, as SDL_CreateWindow leaves it. The picture is
+// made smaller when it would not fit with its frame, and the frame is centred.
+int WindowHost::fitting_scale(int display) const {
+  SDL_Rect usable{0, 0, shown_w_, shown_h_};
+  SDL_GetDisplayUsableBounds(display, &usable);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (window_ == nullptr || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+    top = left = bottom = right = 0;
+  return std::max(
+      1, std::min((usable.w - left - right) / shown_w_, (usable.h - top - bottom) / shown_h_));
+}
+
+void WindowHost::fit_to_display() {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  const int scale = fitting_scale(display);
+  SDL_Rect usable{0, 0, shown_w_ * scale, shown_h_ * scale};
+  SDL_GetDisplayUsableBounds(display, &usable);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+    top = left = bottom = right = 0;
+  const int w = shown_w_ * scale, h = shown_h_ * scale;
+  SDL_SetWindowSize(window_, w, h);
+  SDL_SetWindowPosition(window_, usable.x + std::max(0, usable.w - w - left - right) / 2 + left,
+                        usable.y + std::max(0, usable.h - h - top - bottom) / 2 + top);
+}
+
 void WindowHost::close_screen() {
-  if (window_ != nullptr) SDL_HideWindow(window_);
+  if (window_ != nullptr && !connection_.lost()) SDL_HideWindow(window_);
   shown_ = false;
 }
 
@@ -155,24 +187,84 @@ void WindowHost::destroy_window() {
   window_ = nullptr;
 }
 
+bool WindowHost::ending() const {
+  return ending_signals::requested() || connection_.lost();
+}
+
 platform::Events WindowHost::poll(const platform::Screen& screen, platform::Wait wait) {
   platform::Events events;
+  if (ending()) {
+    events.ending = platform::Events::Ending::close_requested;
+    return events;
+  }
   if (!shown_) {
-    SDL_Delay(kFrameMs);  // no window, so no event can come; at least do not spin
+    sleep_until_input(static_cast<int>(kFrameMs));  // only a signal can come
     return events;
   }
   sync_pointer(screen.pointer_visible);
-  if (dirty_ || screen.generation != presented_) present(screen);
+  present_if_changed(screen);
+  if (!input_waiting()) {
+    sleep_until_input(wait == platform::Wait::for_event ? -1 : static_cast<int>(kFrameMs));
+  }
   SDL_Event event;
-  const int got = wait == platform::Wait::for_event
-                      ? SDL_WaitEvent(&event)
-                      : SDL_WaitEventTimeout(&event, static_cast<int>(kFrameMs));
-  if (got == 0) return events;
-  do {
+  while (!connection_.lost() && SDL_PollEvent(&event)) {
     if (handle(event, events)) break;
-  } while (SDL_PollEvent(&event));
-  if (dirty_) present(screen);
+  }
+  if (events.ending == platform::Events::Ending::none && ending()) {
+    events.ending = platform::Events::Ending::close_requested;
+  }
+  if (dirty_ && !connection_.lost()) present(screen);
   return events;
+}
+
+void WindowHost::hold(const platform::Screen& screen, int ms) {
+  if (!shown_ || connection_.lost()) return;
+  present(screen);
+  const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(ms);
+  for (Uint64 now = SDL_GetTicks64(); now < until && !ending(); now = SDL_GetTicks64()) {
+    if (!input_waiting()) sleep_until_input(static_cast<int>(until - now));
+    SDL_Event event;
+    while (!connection_.lost() && SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+        case SDL_MOUSEBUTTONDOWN:
+          return;
+        case SDL_KEYDOWN:
+          if (event.key.repeat == 0) return;
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+          dirty_ = true;
+          break;
+        default:
+          break;
+      }
+    }
+    if (dirty_ && !connection_.lost()) present(screen);
+  }
+}
+
+bool WindowHost::input_waiting() {
+  SDL_PumpEvents();
+  return connection_.lost() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
+// SDL's own wait cannot be woken by a signal, and wakes itself through a second display
+// connection that nothing watches for loss; the host sleeps in poll(2) instead. The pump just
+// before has read everything the connection had, so its descriptor is readable again only
+// for what arrives next.
+void WindowHost::sleep_until_input(int timeout_ms) {
+  if (!shown_ || connection_.descriptor() >= 0) {
+    pollfd watched[2] = {{ending_signals::descriptor(), POLLIN, 0},
+                         {connection_.descriptor(), POLLIN, 0}};
+    ::poll(watched, shown_ ? 2 : 1, timeout_ms);
+    return;
+  }
+  // FIXME: with a display that is not X11 the wait looks for a signal ten times a second;
+  // waiting on that display's own descriptor would make it sleep.
+  constexpr int kSignalLookMs = 100;
+  SDL_WaitEventTimeout(nullptr,
+                       timeout_ms < 0 ? kSignalLookMs : std::min(timeout_ms, kSignalLookMs));
 }
 
 bool WindowHost::handle(const SDL_Event& event, platform::Events& events) {
@@ -284,7 +376,23 @@ WindowHost::Place WindowHost::picture_place() const {
   return {(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
+// A program may draw the same pixels again and again (a menu redrawn on every pass of a held
+// button): only a frame whose pixels or palette differ from the one shown is presented.
+void WindowHost::present_if_changed(const platform::Screen& screen) {
+  if (dirty_) return present(screen);
+  if (screen.generation == presented_) return;
+  const bool same =
+      !presented_pixels_.empty() && screen.pixels.size() == presented_pixels_.size() &&
+      std::equal(screen.palette.begin(), screen.palette.end(), presented_palette_.begin(),
+                 presented_palette_.end()) &&
+      std::memcmp(screen.pixels.data(), presented_pixels_.data(), presented_pixels_.size()) == 0;
+  if (!same) return present(screen);
+  presented_ = screen.generation;
+}
+
 void WindowHost::present(const platform::Screen& screen) {
+  presented_pixels_.assign(screen.pixels.begin(), screen.pixels.end());
+  presented_palette_.assign(screen.palette.begin(), screen.palette.end());
   const auto palette = screen.palette;
   for (size_t i = 0; i < palette.size() && i < colours_.size(); ++i)
     colours_[i] = 0xff000000u | (Uint32{palette[i].r} << 16) | (Uint32{palette[i].g} << 8) |
