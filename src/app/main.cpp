@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/failure_notice.h"
 #include "app/picture_folder.h"
 #include "app/run_book.h"
 #include "app/settings.h"
 #include "app/text_trace.h"
+#include "files/file_error.h"
 #include "headless/headless_host.h"
 #include "headless/input_script.h"
 #include "headless/png_writer.h"
@@ -35,6 +37,31 @@ namespace fs = std::filesystem;
 
 void complain(const std::string& message) {
   std::cerr << "colourbook: " << message << '\n';
+}
+
+// How long a failure stays on the screen before the book ends, unless a key comes first.
+constexpr int kFailureShownMs = 3000;
+
+// A folder the pictures cannot be saved in is shown at the start as a failed save is, for a
+// while, before the book begins.
+void show_unsaveable_folder(platform::Pc& pc, host::WindowHost& window) {
+  auto& gr = pc.graphics;
+  int16_t driver = 0, mode = 0;
+  gr.DETECTGRAPH(driver, mode);
+  if (mode == 4) mode = 0;  // the CGA mode the book itself asks for
+  gr.INITGRAPH(driver, mode, "");
+  if (gr.GRAPHRESULT() != 0) return;
+  gr.SETCOLOR(gr.GETMAXCOLOR());
+  gr.OUTTEXTXY(10, 10, files::texts::kCannotSave);
+  window.hold(gr.screen(), kFailureShownMs);
+  gr.CLOSEGRAPH();
+}
+
+// The words on the screen of a run that ended because a picture could not be saved.
+std::string failure_words(int code) {
+  if (code == 1) return host::reading_order(files::texts::kCannotSave);
+  if (code == 2) return host::reading_order(files::texts::kNoRoom);
+  return {};
 }
 
 // The bundled drawings: installed beside the program's share directory, or in the build tree.
@@ -148,8 +175,25 @@ int run_host(int argc, char** argv) {
   }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
+  std::string failed_file;
+  pc.files.set_failure_report([&](const std::string& name, const std::string& reason) {
+    std::error_code ec;
+    failed_file = (fs::current_path(ec) / name).string() + " " + reason;
+    complain(failed_file);
+  });
+  // FIXME: the desktop notification is not connected yet; it takes what the screen tells.
+  const host::FailureNotifier notify_failure;
 
+  if (window && !warning.empty()) {
+    if (notify_failure) notify_failure({host::reading_order(files::texts::kCannotSave), warning});
+    show_unsaveable_folder(pc, *window);
+  }
   int code = run_book(pc, complain);
+  if (window && code != 0 && code != host::kBreakExit && pc.graphics.is_open()) {
+    // The family sees what went wrong before the window goes.
+    if (notify_failure && !failed_file.empty()) notify_failure({failure_words(code), failed_file});
+    window->hold(pc.graphics.screen(), kFailureShownMs);
+  }
   pc.printer.finish(platform::PrinterStream::kFinishLimitMs);
 
   pc.graphics.set_text_observer(nullptr);

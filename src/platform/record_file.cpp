@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/save_target.h"
@@ -79,15 +80,36 @@ uint16_t RecordFile::reset() {
   return code;
 }
 
+uint16_t RecordFile::reported(uint16_t code, const char* what) const {
+  if (code == io::kOk) return code;
+  std::string reason = what;
+  if (errno != 0) {
+    reason += ": ";
+    reason += std::strerror(errno);
+  } else if (code == io::kDiskFull) {
+    reason += ": no room left";
+  }
+  files_.report_failure(name_, reason);
+  return code;
+}
+
 uint16_t RecordFile::rewrite() {
   if (fd_ >= 0) close();
+  errno = 0;
+  return reported(create(), "cannot be created");
+}
+
+uint16_t RecordFile::create() {
   target_ = resolve_save_target(name_);
   if (target_.empty()) return io::kAccessDenied;
   struct stat st {};
   const bool exists = ::stat(target_.c_str(), &st) == 0;
   // A directory in the way, or a file that may not be written, could not be emptied in
   // place either: refuse it now, as DOS would, rather than replace it at close().
-  if (exists && S_ISDIR(st.st_mode)) return io::kAccessDenied;
+  if (exists && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return io::kAccessDenied;
+  }
   if (exists && ::access(target_.c_str(), W_OK) != 0) return io::kAccessDenied;
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or FIFO cannot be replaced; with nobody reading a FIFO the open fails.
@@ -139,6 +161,11 @@ uint16_t RecordFile::block_read(std::span<uint8_t> buffer, size_t count, size_t&
 }
 
 uint16_t RecordFile::block_write(std::span<const uint8_t> buffer, size_t count, size_t& done) {
+  errno = 0;
+  return reported(write_records(buffer, count, done), "cannot be written");
+}
+
+uint16_t RecordFile::write_records(std::span<const uint8_t> buffer, size_t count, size_t& done) {
   done = 0;
   if (fd_ < 0 || mode_ == Mode::reading) return io::kFileNotOpen;
   const size_t want = count * record_size_;
@@ -187,6 +214,12 @@ uint16_t RecordFile::put_in_place(Mode mode) {
 uint16_t RecordFile::close() {
   if (fd_ < 0) return io::kFileNotOpen;
   const Mode mode = std::exchange(mode_, Mode::closed);
+  errno = 0;
+  const uint16_t code = finish(mode);
+  return mode == Mode::reading ? code : reported(code, "cannot be written");
+}
+
+uint16_t RecordFile::finish(Mode mode) {
   uint16_t code = io::kOk;
   if (mode == Mode::unnamed_temporary || mode == Mode::named_temporary) {
     code = put_in_place(mode);

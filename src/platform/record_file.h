@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -20,13 +21,22 @@ inline constexpr uint16_t kFileNotOpen = 103;
 
 // Where files are looked for: the current directory, and for reading only a second
 // directory after it (the bundled drawings).
+// A file that cannot be created or written is told to the failure report, if the host has
+// set one, with the reason, from inside the failing call: the host's line on standard error.
 class Files {
  public:
+  using FailureReport = std::function<void(const std::string& name, const std::string& reason)>;
+
   void set_read_fallback(std::string dir) { read_fallback_ = std::move(dir); }
   const std::string& read_fallback() const { return read_fallback_; }
+  void set_failure_report(FailureReport report) { failure_report_ = std::move(report); }
+  void report_failure(const std::string& name, const std::string& reason) const {
+    if (failure_report_) failure_report_(name, reason);
+  }
 
  private:
   std::string read_fallback_;
+  FailureReport failure_report_;
 };
 
 // A binary file of fixed-size records. Every call returns a result code of io (0 = done);
@@ -59,7 +69,12 @@ class RecordFile {
  private:
   enum class Mode { closed, reading, unnamed_temporary, named_temporary, direct };
 
+  uint16_t create();
+  uint16_t write_records(std::span<const uint8_t> buffer, size_t count, size_t& done);
+  uint16_t finish(Mode mode);
   uint16_t put_in_place(Mode mode);
+  // Tells the files' failure report why `code` came, from errno as the failing call left it.
+  uint16_t reported(uint16_t code, const char* what) const;
 
   const Files& files_;
   std::string name_;

@@ -1,6 +1,6 @@
 # Sourced by the window tests: a private Xvfb and a work directory, both gone on exit.
 # Sets $bin (the program, from $1), $work, $DISPLAY; gives fail(), start_xvfb and the
-# cleanup of $book and of every Xvfb started.
+# cleanup of $book, of every Xvfb started and of the file systems mounted in $mounts.
 # Needs $session_tools: the commands the test needs besides Xvfb.
 bin=$(realpath "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/colourbook-window.XXXXXX")
@@ -11,6 +11,7 @@ cleanup() {
   [ -n "$book" ] && kill "$book" 2>/dev/null
   [ -n "$xvfb" ] && kill $xvfb 2>/dev/null
   wait 2>/dev/null
+  for mounted in ${mounts:-}; do umount "$mounted"; done
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -13,7 +13,11 @@ namespace {
 constexpr size_t kBlock = formats::kColouredBlock;
 constexpr int kLongestRun = formats::kColouredLongestRun;
 // Coloured pictures live in the current directory only, never in the drawings' fallback.
-const platform::Files kCurrentDirectory{};
+platform::Files current_directory(const platform::Files& files) {
+  platform::Files here = files;
+  here.set_read_fallback("");
+  return here;
+}
 
 // The pairs of one block in VAREA[1 .. 7920], written out whenever the block fills up.
 class BlockWriter {
@@ -144,8 +148,15 @@ void WRITECOLPIC(state::Book& b) {
   state::State& st = b.st;
   auto& gr = b.gr;
   st.FLNAMECOL = "fl" + st.FLNM + ".col";
-  platform::RecordFile file(kCurrentDirectory, st.FLNAMECOL, kBlock);
-  if (file.rewrite() != platform::io::kOk) state::end_program(1);
+  const platform::Files here = current_directory(b.files);
+  platform::RecordFile file(here, st.FLNAMECOL, kBlock);
+  if (file.rewrite() != platform::io::kOk) {
+    // The book ends here: the child is told, as on a full disk, and the screen stays up.
+    gr.CLEARDEVICE();
+    gr.SETCOLOR(st.CL);
+    gr.OUTTEXTXY(10, 10, texts::kCannotSave);
+    state::end_program(1);
+  }
   BlockWriter writer(b, file);
   const std::span<const uint8_t> screen = gr.pixels();
   const int width = gr.width();
@@ -161,7 +172,8 @@ void WRITECOLPIC(state::Book& b) {
 
 void VESPRINTURE(state::Book& b) {
   state::State& st = b.st;
-  platform::RecordFile file(kCurrentDirectory, st.FLNAMECOL, kBlock);
+  const platform::Files here = current_directory(b.files);
+  platform::RecordFile file(here, st.FLNAMECOL, kBlock);
   st.ERR1 = file.reset();
   if (st.ERR1 != platform::io::kOk) {
     files::ERROR(b, static_cast<int16_t>(st.ERR1));

@@ -90,8 +90,9 @@ TEST(Layers, FormatsPlatformAndHostsIncludeNothingOfTheProgram) {
   const std::map<std::string, std::set<std::string>> below{
       {"formats", {"formats"}},
       {"platform", {"platform", "formats"}},
-      {"hosts/window", {"window", "platform", "formats"}},
-      {"hosts/headless", {"headless", "platform", "formats"}}};
+      {"hosts/signals", {"signals"}},
+      {"hosts/window", {"window", "signals", "platform", "formats"}},
+      {"hosts/headless", {"headless", "signals", "platform", "formats"}}};
   for (const auto& [folder, allowed] : below)
     for (const Include& include : includes_of(folder))
       EXPECT_TRUE(allowed.contains(include.folder))
