@@ -1,8 +1,9 @@
 #!/bin/sh
 # Ending the book from outside the window under Xvfb: SIGTERM and SIGHUP (a shutdown, a
-# logout) and the display going away (its X server killed) save a picture being coloured
-# when it has changed, exactly as F10 saves it, and the book ends with 0; with nothing
-# coloured they end it at once and nothing is written. Needs Xvfb and xdotool.
+# logout) and the display going away (its X server killed), alone or at once as at a
+# logout, save a picture being coloured when it has changed, exactly as F10 saves it, and
+# the book ends with 0; with nothing coloured they end it at once and nothing is written.
+# Needs Xvfb and xdotool.
 # Usage: ending_test.sh COLOURBOOK
 set -u
 session_tools="xdotool"
@@ -24,7 +25,7 @@ choice="n"
 while read -r name ending keys saved; do
   [ -n "$name" ] || continue
   eval "keys=\$$keys"
-  if [ "$ending" = display ]; then
+  if [ "$ending" = display ] || [ "$ending" = logout ]; then
     # A display of its own, to take away.
     start_xvfb "$name-xvfb"
     session_display=$DISPLAY
@@ -38,6 +39,7 @@ while read -r name ending keys saved; do
   sleep 0.5
   case $ending in
     display) kill -KILL "$server" ;;
+    logout) kill -TERM "$book" && kill -KILL "$server" ;;
     *) kill -"$ending" "$book" ;;
   esac
   for _ in $(seq 100); do
@@ -48,7 +50,7 @@ while read -r name ending keys saved; do
   wait "$book"
   code=$?
   book=
-  [ "$ending" = display ] && DISPLAY=$session_display
+  case $ending in display | logout) DISPLAY=$session_display ;; esac
   [ "$code" = 0 ] || fail "$name: exit code $code, expected 0: $(cat "$work/$name.stderr")"
   if [ "$saved" = yes ]; then
     cmp -s "$work/$name/fl1.col" "$work/f10/fl1.col" || fail "$name: fl1.col is not what F10 saves"
@@ -60,7 +62,9 @@ done <<EOF2
 term-coloured TERM coloured yes
 hup-coloured HUP coloured yes
 display-coloured display coloured yes
+logout-coloured logout coloured yes
 term-opened TERM opened no
 hup-choice HUP choice no
 display-opened display opened no
+logout-choice logout choice no
 EOF2

@@ -18,9 +18,17 @@ class DisplayConnection {
   int descriptor() const { return descriptor_; }
   bool lost() const { return lost_; }
 
+  // Takes the window off the screen, or puts it back, without waiting for the display to
+  // answer: SDL waits for the answer, for ever once the display is gone. SDL's own calls
+  // where there is no X11 connection.
+  void hide(SDL_Window* window) const;
+  void show(SDL_Window* window) const;
+
  private:
   static void on_lost(void* display, void* self);
 
+  void* display_ = nullptr;
+  unsigned long window_ = 0;
   int descriptor_ = -1;
   bool lost_ = false;
 };

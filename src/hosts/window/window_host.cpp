@@ -76,7 +76,7 @@ WindowHost::~WindowHost() {
 bool WindowHost::open_screen(int width, int height) {
   if (connection_.lost()) return false;
   if (window_ != nullptr && width == screen_w_ && height == screen_h_) {
-    SDL_ShowWindow(window_);
+    connection_.show(window_);
     dirty_ = true;
     shown_ = true;
     return true;
@@ -159,11 +159,18 @@ int WindowHost::fitting_scale(int display) const {
 }
 
 void WindowHost::fit_to_display() {
+  // The window manager tells the frame soon after the window is shown, if it frames it.
+  constexpr int kFrameLooks = 30, kFrameLookMs = 10;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  for (int look = 0; look < kFrameLooks && top + left + bottom + right == 0; ++look) {
+    SDL_Delay(kFrameLookMs);
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) break;
+  }
   const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
   const int scale = fitting_scale(display);
   SDL_Rect usable{0, 0, shown_w_ * scale, shown_h_ * scale};
   SDL_GetDisplayUsableBounds(display, &usable);
-  int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
     top = left = bottom = right = 0;
   const int w = shown_w_ * scale, h = shown_h_ * scale;
@@ -173,7 +180,7 @@ void WindowHost::fit_to_display() {
 }
 
 void WindowHost::close_screen() {
-  if (window_ != nullptr && !connection_.lost()) SDL_HideWindow(window_);
+  if (window_ != nullptr && shown_) connection_.hide(window_);
   shown_ = false;
 }
 
