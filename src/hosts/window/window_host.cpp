@@ -104,8 +104,8 @@ bool WindowHost::open_screen(int width, int height) {
   return true;
 }
 
-// The frame is known once the window is shown, as SDL_CreateWindow leaves it. The picture is
-// made smaller when it would not fit with its frame, and the frame is centred.
+// The largest scale at which the picture and, once the window is framed, the window
+// manager's frame fit the usable area of the display.
 int WindowHost::fitting_scale(int display) const {
   SDL_Rect usable{0, 0, shown_w_, shown_h_};
   SDL_GetDisplayUsableBounds(display, &usable);
@@ -116,8 +116,9 @@ int WindowHost::fitting_scale(int display) const {
       1, std::min((usable.w - left - right) / shown_w_, (usable.h - top - bottom) / shown_h_));
 }
 
+// The window manager tells the frame soon after the window is shown, if it frames it: the
+// picture is made smaller when it would not fit with it, and the frame is centred.
 void WindowHost::fit_to_display() {
-  // The window manager tells the frame soon after the window is shown, if it frames it.
   constexpr int kFrameLooks = 30, kFrameLookMs = 10;
   int top = 0, left = 0, bottom = 0, right = 0;
   for (int look = 0; look < kFrameLooks && top + left + bottom + right == 0; ++look) {
