@@ -43,18 +43,19 @@ void complain(const std::string& message) {
 constexpr int kFailureShownMs = 3000;
 
 // A folder the pictures cannot be saved in is shown at the start as a failed save is, for a
-// while, before the book begins.
-void show_unsaveable_folder(platform::Pc& pc, host::WindowHost& window) {
+// while, before the book begins. False when the run is to end instead (the window closed).
+bool show_unsaveable_folder(platform::Pc& pc, host::WindowHost& window) {
   auto& gr = pc.graphics;
   int16_t driver = 0, mode = 0;
   gr.DETECTGRAPH(driver, mode);
   if (mode == 4) mode = 0;  // the CGA mode the book itself asks for
   gr.INITGRAPH(driver, mode, "");
-  if (gr.GRAPHRESULT() != 0) return;
+  if (gr.GRAPHRESULT() != 0) return true;
   gr.SETCOLOR(gr.GETMAXCOLOR());
   gr.OUTTEXTXY(10, 10, files::texts::kCannotSave);
-  window.hold(gr.screen(), kFailureShownMs);
+  const bool ends = window.hold(gr.screen(), kFailureShownMs);
   gr.CLOSEGRAPH();
+  return !ends;
 }
 
 // The words on the screen of a run that ended because a picture could not be saved.
@@ -184,11 +185,12 @@ int run_host(int argc, char** argv) {
   // FIXME: the desktop notification is not connected yet; it takes what the screen tells.
   const host::FailureNotifier notify_failure;
 
+  bool begins = true;
   if (window && !warning.empty()) {
     if (notify_failure) notify_failure({host::reading_order(files::texts::kCannotSave), warning});
-    show_unsaveable_folder(pc, *window);
+    begins = show_unsaveable_folder(pc, *window);
   }
-  int code = run_book(pc, complain);
+  int code = begins ? run_book(pc, complain) : 0;
   if (window && code != 0 && code != host::kBreakExit && pc.graphics.is_open()) {
     // The family sees what went wrong before the window goes.
     if (notify_failure && !failed_file.empty()) notify_failure({failure_words(code), failed_file});

@@ -4,10 +4,11 @@
 # window for a while before the book ends with its code, and a folder the pictures cannot be
 # saved in is shown the same way at the start, after which the book goes on. The window
 # must show the headless screen of the same keys. Needs Xvfb, xdotool and ImageMagick
-# (import, mogrify, compare); the full disk and the read-only folder as root need mount.
+# (import, mogrify, compare) and python3-xlib; the full disk and the read-only folder as root
+# need mount.
 # Usage: failure_test.sh COLOURBOOK
 set -u
-session_tools="xdotool import mogrify compare"
+session_tools="xdotool import mogrify compare /usr/bin/python3"
 . "$(dirname "$(realpath "$0")")/xvfb_session.sh"
 drawings=$(dirname "$bin")/data/drawings
 [ -f "$drawings/fl1.pic" ] || fail "no drawings in $drawings"
@@ -26,10 +27,8 @@ shows() {
   fail "$1: $differ pixels differ from the screen of $2"
 }
 
-# stays NAME CODE: the book is still there a second later, then ends by itself with CODE.
-stays() {
-  sleep 1
-  kill -0 "$book" 2>/dev/null || fail "$1: the window went at once"
+# ends NAME CODE: the book ends by itself with CODE.
+ends() {
   for _ in $(seq 100); do
     kill -0 "$book" 2>/dev/null || break
     sleep 0.1
@@ -39,6 +38,13 @@ stays() {
   code=$?
   book=
   [ "$code" = "$2" ] || fail "$1: exit code $code, expected $2: $(cat "$work/$1.stderr")"
+}
+
+# stays NAME CODE: the book is still there a second later, then ends by itself with CODE.
+stays() {
+  sleep 1
+  kill -0 "$book" 2>/dev/null || fail "$1: the window went at once"
+  ends "$@"
 }
 
 # folder NAME KIND: $work/NAME, a picture folder that is fine, full, read-only or has a
@@ -103,7 +109,17 @@ if folder read-only read-only; then
   sleep 1
   kill -0 "$book" 2>/dev/null || fail "read-only: the book ended: $(cat "$work/read-only.stderr")"
   shows read-only-question question
+  kill "$book"
+  wait "$book"
+  book=
   echo "ok: read-only folder shown at the start"
+  # Closing the window while the folder is shown ends the book there.
+  start_window read-only --scale 1 --drawings "$drawings"
+  shows read-only-closed create
+  /usr/bin/python3 "$(dirname "$(realpath "$0")")/close_window.py" "$window" ||
+    fail "read-only: cannot send the close message"
+  ends read-only 0
+  echo "ok: closed while the read-only folder is shown"
 else
   echo "skipped: read-only folder"
 fi

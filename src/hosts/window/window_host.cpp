@@ -41,7 +41,7 @@ bool WindowHost::open_screen(int width, int height) {
   }
   destroy_window();
   if (!video_ready_) {
-    // Signals keep their ordinary meaning; SDL would turn them into a window close.
+    // SIGTERM and SIGHUP are the host's own (ending_signals); SDL would take SIGINT too.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -183,8 +183,8 @@ platform::Events WindowHost::poll(const platform::Screen& screen, platform::Wait
   return events;
 }
 
-void WindowHost::hold(const platform::Screen& screen, int ms) {
-  if (!shown_ || connection_.lost()) return;
+bool WindowHost::hold(const platform::Screen& screen, int ms) {
+  if (!shown_ || connection_.lost()) return connection_.lost();
   present(screen);
   const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(ms);
   for (Uint64 now = SDL_GetTicks64(); now < until && !ending(); now = SDL_GetTicks64()) {
@@ -193,13 +193,14 @@ void WindowHost::hold(const platform::Screen& screen, int ms) {
     while (!connection_.lost() && SDL_PollEvent(&event)) {
       switch (event.type) {
         case SDL_QUIT:
+          return true;
         case SDL_MOUSEBUTTONDOWN:
-          return;
+          return false;
         case SDL_KEYDOWN:
-          if (event.key.repeat == 0) return;
+          if (event.key.repeat == 0) return false;
           break;
         case SDL_WINDOWEVENT:
-          if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
           dirty_ = true;
           break;
         default:
@@ -208,6 +209,7 @@ void WindowHost::hold(const platform::Screen& screen, int ms) {
     }
     if (dirty_ && !connection_.lost()) present(screen);
   }
+  return ending();
 }
 
 bool WindowHost::input_waiting() {

@@ -42,8 +42,8 @@ class WindowHost : public platform::Host {
   // Called by the top of the run to let the family see what went wrong: presents `screen`
   // and keeps it up for `ms` milliseconds or until a key or a button is pressed, the window
   // is closed or an ending signal comes. Nothing when no window is shown or the display has
-  // gone.
-  void hold(const platform::Screen& screen, int ms);
+  // gone. True when the run is to end: the window was closed, a signal came, the display went.
+  bool hold(const platform::Screen& screen, int ms);
 
  private:
   struct Place {
