@@ -12,7 +12,7 @@ namespace {
 
 // How long the run may go on once the display is gone: time enough to save the picture. A
 // call into SDL that was waiting for the display when it went never returns, and the
-// process must not be left spinning in it.
+// process must not be left spinning in it: the alarm's default action ends it.
 constexpr unsigned kLastSeconds = 10;
 
 // Called first for every connection that breaks; the exit handler of the connection follows.
@@ -31,6 +31,8 @@ void DisplayConnection::on_lost(void*, void* self) {
 }
 
 void DisplayConnection::watch(SDL_Window* window) {
+  display_ = nullptr;
+  window_ = 0;
   descriptor_ = -1;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
