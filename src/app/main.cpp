@@ -18,6 +18,7 @@
 #include "app/command_line.h"
 #include "app/failure_notice.h"
 #include "app/picture_folder.h"
+#include "app/picture_titles.h"
 #include "app/run_book.h"
 #include "app/settings.h"
 #include "app/text_trace.h"
@@ -175,6 +176,7 @@ int run_host(int argc, char** argv) {
                                                                pc.graphics, complain));
   }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
+  host::load_titles(pc.files, complain);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
   std::string failed_file;
   pc.files.set_failure_report([&](const std::string& name, const std::string& reason) {
