@@ -13,11 +13,7 @@ namespace {
 constexpr size_t kBlock = formats::kColouredBlock;
 constexpr int kLongestRun = formats::kColouredLongestRun;
 // Coloured pictures live in the current directory only, never in the drawings' fallback.
-platform::Files current_directory(const platform::Files& files) {
-  platform::Files here = files;
-  here.set_read_fallback("");
-  return here;
-}
+constexpr platform::Lookup kCurrentDirectory = platform::Lookup::here_only;
 
 // The pairs of one block in VAREA[1 .. 7920], written out whenever the block fills up.
 class BlockWriter {
@@ -148,8 +144,7 @@ void WRITECOLPIC(state::Book& b) {
   state::State& st = b.st;
   auto& gr = b.gr;
   st.FLNAMECOL = "fl" + st.FLNM + ".col";
-  const platform::Files here = current_directory(b.files);
-  platform::RecordFile file(here, st.FLNAMECOL, kBlock);
+  platform::RecordFile file(b.files, st.FLNAMECOL, kBlock, kCurrentDirectory);
   if (file.rewrite() != platform::io::kOk) {
     // The book ends here: the child is told, as on a full disk, and the screen stays up.
     gr.CLEARDEVICE();
@@ -172,8 +167,7 @@ void WRITECOLPIC(state::Book& b) {
 
 void VESPRINTURE(state::Book& b) {
   state::State& st = b.st;
-  const platform::Files here = current_directory(b.files);
-  platform::RecordFile file(here, st.FLNAMECOL, kBlock);
+  platform::RecordFile file(b.files, st.FLNAMECOL, kBlock, kCurrentDirectory);
   st.ERR1 = file.reset();
   if (st.ERR1 != platform::io::kOk) {
     files::ERROR(b, static_cast<int16_t>(st.ERR1));
