@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/failure_notice.h"
 #include "app/picture_export.h"
 #include "app/picture_folder.h"
 #include "app/picture_titles.h"
@@ -25,12 +26,14 @@
 #include "app/settings.h"
 #include "app/text_trace.h"
 #include "desktop/notifier.h"
+#include "files/file_error.h"
 #include "headless/headless_host.h"
 #include "headless/input_script.h"
 #include "headless/png_writer.h"
 #include "platform/pc.h"
 #include "port/port_printer.h"
 #include "queue/paced_printer.h"
+#include "signals/ending_signals.h"
 #include "spool/spooler_printer.h"
 #include "window/window_host.h"
 
@@ -44,6 +47,54 @@ void complain(const std::string& message) {
 
 // What the last notices get at the end of the run, after the printouts' time.
 constexpr std::chrono::milliseconds kNoticeLimit{500};
+
+// How long a failure stays on the screen before the book ends, unless a key comes first.
+constexpr int kFailureShownMs = 3000;
+
+// A folder the pictures cannot be saved in is shown at the start as a failed save is, for a
+// while, before the book begins. False when the run is to end instead (the window closed).
+bool show_unsaveable_folder(platform::Pc& pc, host::WindowHost& window) {
+  auto& gr = pc.graphics;
+  int16_t driver = 0, mode = 0;
+  gr.DETECTGRAPH(driver, mode);
+  if (mode == 4) mode = 0;  // the CGA mode the book itself asks for
+  gr.INITGRAPH(driver, mode, "");
+  if (gr.GRAPHRESULT() != 0) return true;
+  gr.SETCOLOR(gr.GETMAXCOLOR());
+  gr.OUTTEXTXY(10, 10, files::texts::kCannotSave);
+  const bool ends = window.hold(gr.screen(), kFailureShownMs);
+  gr.CLOSEGRAPH();
+  return !ends;
+}
+
+// The saves' reports, and the last save that failed, told on standard error at once and
+// kept for the notice at the end.
+class FailureWatch : public platform::FileObserver {
+ public:
+  explicit FailureWatch(platform::FileObserver& reports) : reports_(reports) {}
+  void save_refused(const std::string& line) override {
+    reports_.save_refused(line);
+    last_ = line;
+  }
+  void saved(const std::string& name) override { reports_.saved(name); }
+  void save_failed(const std::string& name, const std::string& reason) override {
+    std::error_code ec;
+    last_ = (fs::current_path(ec) / name).string() + " " + reason;
+    complain(last_);
+  }
+  const std::string& last() const { return last_; }
+
+ private:
+  platform::FileObserver& reports_;
+  std::string last_;
+};
+
+// The words on the screen of a run that ended because a picture could not be saved.
+std::string failure_words(int code) {
+  if (code == 1) return host::reading_order(files::texts::kCannotSave);
+  if (code == 2) return host::reading_order(files::texts::kNoRoom);
+  return {};
+}
 
 // The bundled drawings: installed beside the program's share directory, or in the build tree.
 std::string bundled_drawings() {
@@ -115,6 +166,7 @@ int run_host(int argc, char** argv, bool& printing_left) {
   // file size limit must fail and be reported, not kill: the one place these are handled.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
+  host::ending_signals::install();
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const host::Places places = host::Places::from_environment();
@@ -185,10 +237,27 @@ int run_host(int argc, char** argv, bool& printing_left) {
   host::load_titles(pc.files, complain);
   host::SaveReports save_reports(pc.graphics, pc.files, host::export_folder(options, places),
                                  complain);
-  pc.files.set_observer(&save_reports);
+  FailureWatch failures(save_reports);
+  pc.files.set_observer(&failures);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
+  // The desktop hears what the screen tells: its words the notice's title, the line of
+  // standard error its text.
+  const host::FailureNotifier notify_failure = [&notifier](const host::FailureNotice& notice) {
+    notifier.notify(notice.words.empty() ? "colourbook" : notice.words, notice.detail);
+  };
 
-  int code = run_book(pc, complain);
+  bool begins = true;
+  if (window && !warning.empty()) {
+    if (notify_failure) notify_failure({host::reading_order(files::texts::kCannotSave), warning});
+    begins = show_unsaveable_folder(pc, *window);
+  }
+  int code = begins ? run_book(pc, complain) : 0;
+  if (window && code != 0 && code != host::kBreakExit && pc.graphics.is_open()) {
+    // The family sees what went wrong before the window goes.
+    if (notify_failure && !failures.last().empty())
+      notify_failure({failure_words(code), failures.last()});
+    window->hold(pc.graphics.screen(), kFailureShownMs);
+  }
   printing_left = !pc.printer.finish(platform::PrinterStream::kFinishLimitMs);
   notifier.finish(kNoticeLimit);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "disk/leftovers.h"
@@ -119,8 +120,26 @@ uint16_t RecordFile::reset() {
   return code;
 }
 
+uint16_t RecordFile::reported(uint16_t code, const char* what) const {
+  if (code == io::kOk || files_.observer() == nullptr) return code;
+  std::string reason = what;
+  if (errno != 0) {
+    reason += ": ";
+    reason += std::strerror(errno);
+  } else if (code == io::kDiskFull) {
+    reason += ": no room left";
+  }
+  files_.observer()->save_failed(name_, reason);
+  return code;
+}
+
 uint16_t RecordFile::rewrite() {
   if (mode_ != Mode::closed) close();
+  errno = 0;
+  return reported(create(), "cannot be created");
+}
+
+uint16_t RecordFile::create() {
   std::string refused;
   if (const int error = disk::follow_own_links(name_, target_, refused); error != 0) {
     if (error == EPERM && files_.observer() != nullptr)
@@ -132,7 +151,10 @@ uint16_t RecordFile::rewrite() {
   const bool exists = ::stat(target_.c_str(), &st) == 0;
   // A directory in the way, or a file that may not be written, could not be emptied in
   // place either: refuse it now, as DOS would, rather than replace it at close().
-  if (exists && S_ISDIR(st.st_mode)) return io::kAccessDenied;
+  if (exists && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return io::kAccessDenied;
+  }
   if (exists && ::access(target_.c_str(), W_OK) != 0) return io::kAccessDenied;
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or FIFO cannot be replaced; with nobody reading a FIFO the open fails.
@@ -174,6 +196,11 @@ uint16_t RecordFile::block_read(std::span<uint8_t> buffer, size_t count, size_t&
 }
 
 uint16_t RecordFile::block_write(std::span<const uint8_t> buffer, size_t count, size_t& done) {
+  errno = 0;
+  return reported(write_records(buffer, count, done), "cannot be written");
+}
+
+uint16_t RecordFile::write_records(std::span<const uint8_t> buffer, size_t count, size_t& done) {
   done = 0;
   if (mode_ != Mode::new_file && mode_ != Mode::direct) return io::kFileNotOpen;
   const size_t want = count * record_size_;
@@ -219,6 +246,12 @@ uint16_t RecordFile::put_in_place() {
 uint16_t RecordFile::close() {
   const Mode mode = std::exchange(mode_, Mode::closed);
   if (mode == Mode::closed) return io::kFileNotOpen;
+  errno = 0;
+  const uint16_t code = finish(mode);
+  return mode == Mode::reading ? code : reported(code, "cannot be written");
+}
+
+uint16_t RecordFile::finish(Mode mode) {
   if (mode == Mode::new_file) return put_in_place();
   uint16_t code = io::kOk;
   if (mode == Mode::direct && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {

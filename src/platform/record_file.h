@@ -32,6 +32,9 @@ class FileObserver {
   // The file the program named `name` has just been saved whole and is in its place; the
   // screen still shows what was saved.
   virtual void saved(const std::string& name) = 0;
+  // The file the program named `name` could not be created or written, and why: one line
+  // for the user.
+  virtual void save_failed(const std::string& /*name*/, const std::string& /*reason*/) {}
 };
 
 // Which file a name stood for at one moment: a file replaced since is another one.
@@ -120,7 +123,12 @@ class RecordFile {
  private:
   enum class Mode { closed, reading, new_file, direct };
 
+  uint16_t create();
+  uint16_t write_records(std::span<const uint8_t> buffer, size_t count, size_t& done);
+  uint16_t finish(Mode mode);
   uint16_t put_in_place();
+  // Tells the files' observer why `code` came, from errno as the failing call left it.
+  uint16_t reported(uint16_t code, const char* what) const;
 
   Files& files_;
   std::string name_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "headless/png_writer.h"
+#include "signals/ending_signals.h"
 
 namespace host {
 namespace {
@@ -36,6 +37,11 @@ bool HeadlessHost::open_screen(int width, int height) {
 
 Events HeadlessHost::poll(const platform::Screen& screen, platform::Wait) {
   Events events;
+  // SIGTERM and SIGHUP end a headless run as its close line does.
+  if (ending_signals::requested()) {
+    events.ending = Events::Ending::close_requested;
+    return events;
+  }
   if (idle_left_ > 0) {
     --idle_left_;
     return events;

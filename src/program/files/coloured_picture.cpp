@@ -145,7 +145,13 @@ void WRITECOLPIC(state::Book& b) {
   auto& gr = b.gr;
   st.FLNAMECOL = "fl" + st.FLNM + ".col";
   platform::RecordFile file(b.files, st.FLNAMECOL, kBlock, kCurrentDirectory);
-  if (file.rewrite() != platform::io::kOk) state::exit_with(1);
+  if (file.rewrite() != platform::io::kOk) {
+    // The book ends here: the child is told, as on a full disk, and the screen stays up.
+    gr.CLEARDEVICE();
+    gr.SETCOLOR(st.CL);
+    gr.OUTTEXTXY(10, 10, texts::kCannotSave);
+    state::exit_with(1);
+  }
   BlockWriter writer(b, file);
   const std::span<const uint8_t> screen = gr.pixels();
   const int width = gr.width();
