@@ -1,134 +1,26 @@
 // FLOODFILL: a span fill. A row's maximal run of pixels that are not the border colour is
 // filled whole the first time any of its pixels is reached, so the visited record only needs
 // to be looked at once per run, and run ends are found with byte searches over the row.
+//
+// Most rows of a picture's regions continue one run of the row before them: those are
+// followed straight down (or up) without the work list, and the work list only gets what
+// lies beside such a row, where the region widens, splits or joins.
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include "platform/graphics.h"
 #include "platform/paint_span.h"
+#include "platform/row_search.h"
 
 namespace platform {
+
+using namespace row_search;
 
 namespace {
 
 // Runs further apart than this go on as separate segments, so the next row is not searched
 // along long stretches of border between them.
 constexpr int kWidestGap = 64;
-
-constexpr uint64_t kEveryByte = 0x0101010101010101;
-constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7F;
-
-uint64_t load_word(const uint8_t* at) {
-  uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// 0x80 in exactly the bytes of `word` that are zero.
-uint64_t zero_bytes(uint64_t word) {
-  return ~(((word & kLowBits) + kLowBits) | word | kLowBits);
-}
-
-// Index of the first (lowest-addressed) or last marked byte of a non-zero word.
-int first_byte(uint64_t marks) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return std::countr_zero(marks) / 8;
-  } else {
-    return std::countl_zero(marks) / 8;
-  }
-}
-int last_byte(uint64_t marks) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return 7 - std::countl_zero(marks) / 8;
-  } else {
-    return 7 - std::countr_zero(marks) / 8;
-  }
-}
-
-// The first i in [from, end) with row[i] == value, else end. Short runs are settled by one
-// word; longer ones go to the library's vectorised search.
-int find_equal(const uint8_t* row, int from, int end, uint8_t value) {
-  if (end - from >= 8) {
-    const uint64_t marks = zero_bytes(load_word(row + from) ^ (kEveryByte * value));
-    if (marks != 0) return from + first_byte(marks);
-    const void* hit = std::memchr(row + from + 8, value, static_cast<size_t>(end - from - 8));
-    return hit == nullptr ? end : static_cast<int>(static_cast<const uint8_t*>(hit) - row);
-  }
-  for (int i = from; i < end; ++i) {
-    if (row[i] == value) return i;
-  }
-  return end;
-}
-
-// The last i in [begin, end) with row[i] == value, else begin - 1. Only a run reached in its
-// middle is searched leftwards, so a word at a time is enough.
-int find_equal_back(const uint8_t* row, int begin, int end, uint8_t value) {
-  const uint64_t repeated = kEveryByte * value;
-  int i = end;
-  for (; i - begin >= 8; i -= 8) {
-    const uint64_t marks = zero_bytes(load_word(row + i - 8) ^ repeated);
-    if (marks != 0) return i - 8 + last_byte(marks);
-  }
-  for (; i > begin; --i) {
-    if (row[i - 1] == value) return i - 1;
-  }
-  return begin - 1;
-}
-
-// The first i in [from, end) with row[i] != value, else end.
-int find_other(const uint8_t* row, int from, int end, uint8_t value) {
-  const uint64_t repeated = kEveryByte * value;
-  int i = from;
-  for (; end - i >= 8; i += 8) {
-    const uint64_t differs = load_word(row + i) ^ repeated;
-    if (differs != 0) return i + first_byte(differs);
-  }
-  for (; i < end; ++i) {
-    if (row[i] != value) return i;
-  }
-  return end;
-}
-
-bool is_visited(const uint64_t* marks, int x) {
-  return (marks[x >> 6] >> (x & 63)) & 1;
-}
-
-void mark_visited(uint64_t* marks, int left, int right) {
-  const int first = left >> 6;
-  const int last = right >> 6;
-  const uint64_t head = ~uint64_t{0} << (left & 63);
-  const uint64_t tail = ~uint64_t{0} >> (63 - (right & 63));
-  if (first == last) {
-    marks[first] |= head & tail;
-    return;
-  }
-  marks[first] |= head;
-  for (int word = first + 1; word < last; ++word) marks[word] = ~uint64_t{0};
-  marks[last] |= tail;
-}
-
-bool any_visited(const uint64_t* marks, int left, int right) {
-  const int first = left >> 6;
-  const int last = right >> 6;
-  const uint64_t head = ~uint64_t{0} << (left & 63);
-  const uint64_t tail = ~uint64_t{0} >> (63 - (right & 63));
-  if (first == last) return (marks[first] & head & tail) != 0;
-  if ((marks[first] & head) != 0 || (marks[last] & tail) != 0) return true;
-  for (int word = first + 1; word < last; ++word) {
-    if (marks[word] != 0) return true;
-  }
-  return false;
-}
-
-// The first x >= from that is not visited; bits past the row's end are never set.
-int first_unvisited(const uint64_t* marks, int from) {
-  int word = from >> 6;
-  uint64_t open = ~marks[word] & (~uint64_t{0} << (from & 63));
-  while (open == 0) open = ~marks[++word];
-  return word * 64 + std::countr_zero(open);
-}
 
 }  // namespace
 
@@ -154,6 +46,47 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     }
   } clear_visited{visited_, top, bottom, marks_stride};
 
+  // The run from `left` to `right` of row `from` is painted; the rows on from it in
+  // direction `dir` are painted while each holds one run under the one before. Every run
+  // painted here is still marked visited: a region with a hole brings the work list back
+  // round to it from the other side.
+  const auto follow = [&](int from, int left, int right, int dir) {
+    for (int row_y = from + dir; row_y >= 0 && row_y < height_; row_y += dir) {
+      const uint8_t* row = &pixels_[row_y * stride];
+      uint64_t* marks = &visited_[row_y * marks_stride];
+      const int at = find_other(row, left, right + 1, stop);
+      if (at > right) return;
+      if (is_visited(marks, at)) {
+        fill_work_.push_back({row_y, left, right, dir});
+        return;
+      }
+      // An unvisited pixel's run still holds its own colours, so its ends are found as they
+      // were before the fill began.
+      const int run_left = at == left ? find_equal_back(row, 0, at, stop) + 1 : at;
+      const int run_right = find_equal(row, at + 1, width_, stop) - 1;
+      // What follows under the row before, past a border pixel, is the general path's.
+      if (run_right + 2 <= right && find_other(row, run_right + 2, right + 1, stop) <= right) {
+        fill_work_.push_back({row_y, run_right + 2, right, dir});
+      }
+      paint_span(row_y, run_left, run_right);
+      mark_visited(marks, run_left, run_right);
+      top = std::min(top, row_y);
+      bottom = std::max(bottom, row_y);
+      // Where the run reaches past the one before, the row before may hold other runs
+      // beyond the border pixel that ended it.
+      const uint8_t* before = &pixels_[(row_y - dir) * stride];
+      if (run_left + 1 < left && find_other(before, run_left, left - 1, stop) < left - 1) {
+        fill_work_.push_back({row_y - dir, run_left, left - 1, -dir});
+      }
+      if (run_right > right + 1 &&
+          find_other(before, right + 2, run_right + 1, stop) <= run_right) {
+        fill_work_.push_back({row_y - dir, right + 1, run_right, -dir});
+      }
+      left = run_left;
+      right = run_right;
+    }
+  };
+
   fill_work_.clear();
   // The seed's row is looked at as if reached from both sides at once.
   fill_work_.push_back({y, x, x, 0});
@@ -173,12 +106,14 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     // a run found under a border pixel of this row is checked for a visited neighbour.
     int onward_left = width_;
     int onward_right = -1;
+    int onward_runs = 0;
     const auto push_onward = [&] {
       if (onward_right >= 0 && ahead >= 0 && ahead < height_) {
         fill_work_.push_back({ahead, onward_left, onward_right, dir});
       }
       onward_left = width_;
       onward_right = -1;
+      onward_runs = 0;
     };
     int at = segment.left;
     while (at <= segment.right) {
@@ -204,6 +139,7 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
       bottom = std::max(bottom, row_y);
       onward_left = std::min(onward_left, left);
       onward_right = right;
+      ++onward_runs;
       // Back towards the row the segment came from, only where the run reaches past it.
       if (back >= 0 && back < height_) {
         if (segment.dir == 0) {
@@ -214,7 +150,11 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
         }
       }
     }
-    push_onward();
+    if (onward_runs == 1) {
+      follow(row_y, onward_left, onward_right, dir);
+    } else {
+      push_onward();
+    }
   }
   // The visited record holds exactly the painted pixels.
   if (painted != nullptr && painted->width() == width_ && painted->height() == height_) {
