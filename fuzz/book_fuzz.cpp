@@ -59,7 +59,7 @@ void write_file(const char* name, std::string_view bytes) {
 void tame(host::Script& script) {
   for (host::ScriptLine& line : script.lines) {
     line.count = std::min(line.count, kMostRepeats);
-    if (line.kind == host::ScriptLine::Kind::screenshot) line.file = "screenshot.png";
+    if (line.kind == host::ScriptLine::Kind::screenshot) script.set_file(line, "screenshot.png");
   }
 }
 
