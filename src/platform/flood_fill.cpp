@@ -51,40 +51,60 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
   // painted here is still marked visited: a region with a hole brings the work list back
   // round to it from the other side.
   const auto follow = [&](int from, int left, int right, int dir) {
-    for (int row_y = from + dir; row_y >= 0 && row_y < height_; row_y += dir) {
-      const uint8_t* row = &pixels_[row_y * stride];
-      uint64_t* marks = &visited_[row_y * marks_stride];
-      const int at = find_other(row, left, right + 1, stop);
-      if (at > right) return;
+    // Kept in locals: every store through a pixel pointer could otherwise change them.
+    uint8_t* const pixels = pixels_.data();
+    uint64_t* const visited = visited_.data();
+    const int width = width_;
+    const int height = height_;
+    int row_y = from + dir;
+    // The rows marked so far run from `from` to `row_y`; the clearing is told before any
+    // push, which may throw.
+    const auto note_rows = [&] {
+      top = std::min(top, row_y);
+      bottom = std::max(bottom, row_y);
+    };
+    for (; row_y >= 0 && row_y < height; row_y += dir) {
+      uint8_t* row = &pixels[row_y * stride];
+      uint64_t* marks = &visited[row_y * marks_stride];
+      const int at = row[left] != stop ? left : find_other(row, left + 1, right + 1, stop);
+      if (at > right) break;
       if (is_visited(marks, at)) {
+        note_rows();
         fill_work_.push_back({row_y, left, right, dir});
-        return;
+        break;
       }
       // An unvisited pixel's run still holds its own colours, so its ends are found as they
       // were before the fill began.
-      const int run_left = at == left ? find_equal_back(row, 0, at, stop) + 1 : at;
-      const int run_right = find_equal(row, at + 1, width_, stop) - 1;
+      const int run_left = at > 0 && row[at - 1] != stop && at == left
+                               ? find_equal_back(row, 0, at - 1, stop) + 1
+                               : at;
+      const int run_right = find_equal(row, at + 1, width, stop) - 1;
       // What follows under the row before, past a border pixel, is the general path's.
       if (run_right + 2 <= right && find_other(row, run_right + 2, right + 1, stop) <= right) {
+        note_rows();
         fill_work_.push_back({row_y, run_right + 2, right, dir});
       }
       paint_span(row_y, run_left, run_right);
       mark_visited(marks, run_left, run_right);
-      top = std::min(top, row_y);
-      bottom = std::max(bottom, row_y);
       // Where the run reaches past the one before, the row before may hold other runs
       // beyond the border pixel that ended it.
-      const uint8_t* before = &pixels_[(row_y - dir) * stride];
-      if (run_left + 1 < left && find_other(before, run_left, left - 1, stop) < left - 1) {
-        fill_work_.push_back({row_y - dir, run_left, left - 1, -dir});
-      }
-      if (run_right > right + 1 &&
-          find_other(before, right + 2, run_right + 1, stop) <= run_right) {
-        fill_work_.push_back({row_y - dir, right + 1, run_right, -dir});
+      if (run_left + 1 < left || run_right > right + 1) {
+        note_rows();
+        const uint8_t* before = &pixels[(row_y - dir) * stride];
+        if (run_left + 1 < left && find_other(before, run_left, left - 1, stop) < left - 1) {
+          fill_work_.push_back({row_y - dir, run_left, left - 1, -dir});
+        }
+        if (run_right > right + 1 &&
+            find_other(before, right + 2, run_right + 1, stop) <= run_right) {
+          fill_work_.push_back({row_y - dir, right + 1, run_right, -dir});
+        }
       }
       left = run_left;
       right = run_right;
     }
+    // The rows painted run on from `from` to the one before `row_y`.
+    top = std::min(top, row_y - dir);
+    bottom = std::max(bottom, row_y - dir);
   };
 
   fill_work_.clear();

@@ -97,7 +97,10 @@ inline void mark_visited(uint64_t* marks, int left, int right) {
     return;
   }
   marks[first] |= head;
-  for (int word = first + 1; word < last; ++word) marks[word] = ~uint64_t{0};
+  // A row holds a handful of words, too few for a library call; volatile keeps the compiler
+  // from making one of the loop.
+  volatile uint64_t* middle = marks;
+  for (int word = first + 1; word < last; ++word) middle[word] = ~uint64_t{0};
   marks[last] |= tail;
 }
 
