@@ -7,6 +7,7 @@
 // lies beside such a row, where the region widens, splits or joins.
 
 #include <algorithm>
+#include <array>
 
 #include "platform/graphics.h"
 #include "platform/paint_span.h"
@@ -21,6 +22,10 @@ namespace {
 // Runs further apart than this go on as separate segments, so the next row is not searched
 // along long stretches of border between them.
 constexpr int kWidestGap = 64;
+
+// Narrower runs that the next row continues alone are followed down on their own: between
+// many such runs (a comb's teeth) a row's segment costs more per run than following does.
+constexpr int kNarrowRun = 16;
 
 }  // namespace
 
@@ -56,6 +61,8 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     uint64_t* const visited = visited_.data();
     const int width = width_;
     const int height = height_;
+    const std::array<int, 8> row_colours = fill_row_colour_;
+    const uint8_t* const pattern_rows = fill_rows_.data();
     int row_y = from + dir;
     // The rows marked so far run from `from` to `row_y`; the clearing is told before any
     // push, which may throw.
@@ -66,6 +73,13 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     for (; row_y >= 0 && row_y < height; row_y += dir) {
       uint8_t* row = &pixels[row_y * stride];
       uint64_t* marks = &visited[row_y * marks_stride];
+      // A narrow run followed down the screen meets a new cache line on every row, and
+      // where the next row starts is only known from this one.
+      const int soon = row_y + 8 * dir;
+      if (soon >= 0 && soon < height) {
+        __builtin_prefetch(&pixels[soon * stride + left]);
+        __builtin_prefetch(&visited[soon * marks_stride + (left >> 6)]);
+      }
       const int at = row[left] != stop ? left : find_other(row, left + 1, right + 1, stop);
       if (at > right) break;
       if (is_visited(marks, at)) {
@@ -84,7 +98,14 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
         note_rows();
         fill_work_.push_back({row_y, run_right + 2, right, dir});
       }
-      paint_span(row_y, run_left, run_right);
+      const auto length = static_cast<size_t>(run_right - run_left + 1);
+      if (const int colour = row_colours[static_cast<size_t>(row_y & 7)]; colour >= 0) {
+        span_detail::set_bytes(row + run_left, static_cast<uint8_t>(colour), length);
+      } else {
+        span_detail::copy_bytes(row + run_left,
+                                pattern_rows + static_cast<size_t>(row_y & 7) * stride + run_left,
+                                length);
+      }
       mark_visited(marks, run_left, run_right);
       // Where the run reaches past the one before, the row before may hold other runs
       // beyond the border pixel that ended it.
@@ -135,6 +156,13 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
       onward_right = -1;
       onward_runs = 0;
     };
+    const uint8_t* next = ahead >= 0 && ahead < height_ ? &pixels_[ahead * stride] : nullptr;
+    const auto continues_alone = [&](int left, int right) {
+      return next != nullptr && right - left < kNarrowRun &&
+             (left == 0 || next[left - 1] == stop) &&
+             (right == width_ - 1 || next[right + 1] == stop) &&
+             find_equal(next, left, right + 1, stop) > right;
+    };
     int at = segment.left;
     while (at <= segment.right) {
       at = find_other(row, at, segment.right + 1, stop);
@@ -157,9 +185,6 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
       mark_visited(marks, left, right);
       top = std::min(top, row_y);
       bottom = std::max(bottom, row_y);
-      onward_left = std::min(onward_left, left);
-      onward_right = right;
-      ++onward_runs;
       // Back towards the row the segment came from, only where the run reaches past it.
       if (back >= 0 && back < height_) {
         if (segment.dir == 0) {
@@ -169,6 +194,15 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
           if (right > segment.right) fill_work_.push_back({back, segment.right + 1, right, -dir});
         }
       }
+      // A narrow run that the next row continues with the same ends (a comb's tooth) is
+      // followed at once; an onward segment still reaching over it finds it visited.
+      if (continues_alone(left, right)) {
+        follow(row_y, left, right, dir);
+        continue;
+      }
+      onward_left = std::min(onward_left, left);
+      onward_right = right;
+      ++onward_runs;
     }
     if (onward_runs == 1) {
       follow(row_y, onward_left, onward_right, dir);
