@@ -66,7 +66,7 @@ void tame(host::Script& script) {
 void run_on(platform::Adapter adapter, const host::Script& script) {
   host::HeadlessHost host(script);
   platform::Pc pc(adapter, host);
-  platform::connect(pc.printer, port::make_port_printer("printer.prn"));
+  pc.printer.connect(port::make_port_printer("printer.prn"));
   try {
     flow::run(pc);
   } catch (const platform::Exit&) {

@@ -4,12 +4,12 @@
 #include <initializer_list>
 
 #include "colouring/action_log.h"
+#include "colouring/cursor.h"
 #include "colouring/region_fill.h"
 #include "flow/main_loop.h"
 #include "mouse/mouse_editing.h"
 #include "mouse/mouse_procedures.h"
 #include "print/printer_dump.h"
-#include "ui/cursor.h"
 #include "ui/help.h"
 #include "ui/menus.h"
 
@@ -83,15 +83,15 @@ Pass menu_branch(Book& b, const Menu& menu) {
 Pass picture_branch(Book& b, PictureFocus& focus) {
   State& st = b.st;
   if (focus.resuming) {
-    ui::picture_focus_resume(b, focus.cursor_shown);
+    colouring::picture_focus_resume(b, focus.cursor_shown);
   } else {
-    ui::picture_focus_entry(b);
+    colouring::picture_focus_entry(b);
   }
   focus.resuming = true;
   focus.cursor_shown = true;
   do {
     st.ANSWER = b.kb.READKEY();
-    focus.cursor_shown = ui::picture_key(b, focus.cursor_shown);
+    focus.cursor_shown = colouring::picture_key(b, focus.cursor_shown);
     if (st.ANSWER == keys::kEnter) {
       colouring::keyboard_fill(b);
       focus.cursor_shown = true;
@@ -104,14 +104,14 @@ Pass picture_branch(Book& b, PictureFocus& focus) {
     // the next pass finds it hidden and shows it once.
     const int16_t x = st.CURX;
     const int16_t y = st.CURY;
-    if (focus.cursor_shown) ui::toggle_cursor(b);
+    if (focus.cursor_shown) colouring::toggle_cursor(b);
     focus.cursor_shown = false;
     colouring::TRESPIC(b);
     st.CURX = x;
     st.CURY = y;
   }
   if (st.ANSWER == keys::kF2) {
-    ui::picture_focus_exit(b);
+    colouring::picture_focus_exit(b);
     focus = PictureFocus{};
   }
   if (st.ANSWER == keys::kEsc) return finish_question(b);
@@ -119,7 +119,7 @@ Pass picture_branch(Book& b, PictureFocus& focus) {
   if (st.ANSWER == keys::kF1) ui::HELP(b);
   // The saved picture must not hold the cross.
   if (st.ANSWER == keys::kF10 && focus.cursor_shown) {
-    ui::toggle_cursor(b);
+    colouring::toggle_cursor(b);
     focus.cursor_shown = false;
   }
   st.PREVX = st.CURX;
