@@ -3,8 +3,8 @@
 // to be looked at once per run, and run ends are found with byte searches over the row.
 //
 // Most rows of a picture's regions continue one run of the row before them: those are
-// followed straight down (or up) without the work list, and the work list only gets what
-// lies beside such a row, where the region widens, splits or joins.
+// followed straight down (or up) without the work list. A row that splits or joins others
+// goes back to the work list, whose segments take a whole row's runs at once.
 
 #include <algorithm>
 #include <array>
@@ -93,10 +93,16 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
                                ? find_equal_back(row, 0, at - 1, stop) + 1
                                : at;
       const int run_right = find_equal(row, at + 1, width, stop) - 1;
-      // What follows under the row before, past a border pixel, is the general path's.
-      if (run_right + 2 <= right && find_other(row, run_right + 2, right + 1, stop) <= right) {
+      // A row that splits under the row before, or reaches past it where the row before
+      // holds more than border, joins other runs: it goes to the work list whole.
+      const uint8_t* before = &pixels[(row_y - dir) * stride];
+      if ((run_right + 2 <= right && find_other(row, run_right + 2, right + 1, stop) <= right) ||
+          (run_left + 1 < left && find_other(before, run_left, left - 1, stop) < left - 1) ||
+          (run_right > right + 1 &&
+           find_other(before, right + 2, run_right + 1, stop) <= run_right)) {
         note_rows();
-        fill_work_.push_back({row_y, run_right + 2, right, dir});
+        fill_work_.push_back({row_y, left, right, dir});
+        break;
       }
       const auto length = static_cast<size_t>(run_right - run_left + 1);
       if (const int colour = row_colours[static_cast<size_t>(row_y & 7)]; colour >= 0) {
@@ -107,19 +113,6 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
                                 length);
       }
       mark_visited(marks, run_left, run_right);
-      // Where the run reaches past the one before, the row before may hold other runs
-      // beyond the border pixel that ended it.
-      if (run_left + 1 < left || run_right > right + 1) {
-        note_rows();
-        const uint8_t* before = &pixels[(row_y - dir) * stride];
-        if (run_left + 1 < left && find_other(before, run_left, left - 1, stop) < left - 1) {
-          fill_work_.push_back({row_y - dir, run_left, left - 1, -dir});
-        }
-        if (run_right > right + 1 &&
-            find_other(before, right + 2, run_right + 1, stop) <= run_right) {
-          fill_work_.push_back({row_y - dir, right + 1, run_right, -dir});
-        }
-      }
       left = run_left;
       right = run_right;
     }
