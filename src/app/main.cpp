@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/picture_export.h"
 #include "app/picture_folder.h"
 #include "app/picture_titles.h"
 #include "app/run_book.h"
@@ -99,6 +100,21 @@ int run_host(int argc, char** argv) {
   }
 
   host::anchor_paths(options);
+  std::error_code no_folder;
+  const std::string started_in = fs::current_path(no_folder).string();
+  host::Script script;
+  if (options.headless) {
+    std::string text;
+    if (const std::string error = read_script_text(options.input, text); !error.empty()) {
+      complain("cannot read input script " + options.input + ": " + error);
+      return host::kUsageError;
+    }
+    script = host::parse_script(text);
+    if (!script.errors.empty()) {
+      for (const std::string& error : script.errors) complain(error);
+      return host::kUsageError;
+    }
+  }
   std::string warning;
   if (const std::string error = host::enter_picture_folder(options, places, warning);
       !error.empty()) {
@@ -111,17 +127,8 @@ int run_host(int argc, char** argv) {
   std::unique_ptr<host::WindowHost> window;
   platform::Host* host = nullptr;
   if (options.headless) {
-    std::string text;
-    if (const std::string error = read_script_text(options.input, text); !error.empty()) {
-      complain("cannot read input script " + options.input + ": " + error);
-      return host::kUsageError;
-    }
-    host::Script script = host::parse_script(text);
-    if (!script.errors.empty()) {
-      for (const std::string& error : script.errors) complain(error);
-      return host::kUsageError;
-    }
-    headless = std::make_unique<host::HeadlessHost>(std::move(script));
+    // A screenshot line's file is meant from where the book was started, as --screenshot's.
+    headless = std::make_unique<host::HeadlessHost>(std::move(script), started_in);
     host = headless.get();
   } else {
     window = std::make_unique<host::WindowHost>(options.scale, options.fullscreen);
@@ -138,7 +145,7 @@ int run_host(int argc, char** argv) {
 
   platform::Pc pc(options.display, *host);
   if (!options.spooler_queue) {
-    pc.printer.connect(port::make_port_printer(options.printer));
+    pc.printer.connect(port::make_port_printer(options.printer, complain));
   } else {
     const spool::Style style =
         options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
@@ -147,6 +154,9 @@ int run_host(int argc, char** argv) {
   }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
   host::load_titles(pc.files, complain);
+  host::SaveReports save_reports(pc.graphics, pc.files, host::export_folder(options, places),
+                                 complain);
+  pc.files.set_observer(&save_reports);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
 
   int code = run_book(pc, complain);

@@ -44,7 +44,8 @@ Events HeadlessHost::poll(const platform::Screen& screen, platform::Wait) {
     const ScriptLine& line = script_.lines[next_++];
     switch (line.kind) {
       case ScriptLine::Kind::screenshot: {
-        const std::string file(script_.file(line));
+        std::string file(script_.file(line));
+        if (!start_folder_.empty() && !file.starts_with('/')) file = start_folder_ + "/" + file;
         if (const std::string error = write_screenshot(file, screen); !error.empty()) {
           std::fprintf(stderr, "colourbook: script line %d: cannot write screenshot %s: %s\n",
                        script_.number(line), file.c_str(), error.c_str());

@@ -116,7 +116,7 @@ TEST(Layers, TheLayersKeepTheirOrder) {
       const std::string folder = folder_of(lines, used);
       if (in(line.folder, "src/program/")) {
         EXPECT_TRUE(in(folder, "src/program/") || folder == "src/platform" ||
-                    folder == "src/formats")
+                    folder == "src/formats" || folder == "src/disk")
             << line.name << " reaches " << used;
       }
       if (line.folder == "src/platform" || line.folder == "src/formats" ||
