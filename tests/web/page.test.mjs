@@ -100,7 +100,7 @@ test('a tap fills like a click and a held finger draws like the right button', a
   const server = await serve(t);
   for (const display of ['vga', 'cga']) {
     const l = kLayouts[display];
-    const { context, page } = await newPage(t, { hasTouch: true });
+    const { context, page } = await newPage(t, { hasTouch: true, viewport: { width: 1024, height: 768 } });
     await openBook(page, server.url, display);
     const script = [...kMouseStart, `tap ${l.swatch(4).join(' ')}`, `tap ${l.inside.join(' ')}`,
       `hold ${l.pencil.join(' ')}`];
@@ -255,13 +255,12 @@ test('F9 shows the printout page with the dump the headless host prints', async 
     const oracle = headless(t, display, script);
     const printed = oracle.printer;
     assert.ok(printed.length > 0);
-    const dumps = await page.evaluate(() => colourbook.dumps.map((dump) => Array.from(dump)));
-    assert.deepEqual(dumps, [Array.from(printed)]);
-    await page.locator('#printout img').waitFor();
-    assert.equal(await page.locator('#printout img').getAttribute('data-style'), 'colour');
+    const dump = await page.evaluate(() => Array.from(colourbook.lastDump));
+    assert.deepEqual(dump, Array.from(printed));
+    await page.locator('#printout img[data-style="colour"]').waitFor();
     assert.equal((await printoutDifference(page, 'colour', oracle.screen)).differ, 0);
-    await page.getByLabel('9-pin dots').check();
-    assert.equal(await page.locator('#printout img').getAttribute('data-style'), 'dots');
+    await page.getByLabel('נקודות של מדפסת 9 מחטים').check();
+    await page.locator('#printout img[data-style="dots"]').waitFor();
     const dots = await printoutDifference(page, 'dots', escp2png(printed));
     assert.ok(dots.dark > 0);
     assert.equal(dots.differ, 0);
@@ -269,7 +268,7 @@ test('F9 shows the printout page with the dump the headless host prints', async 
     await page.keyboard.press('Escape');
     assert.equal(await page.locator('#printout').isHidden(), true);
     await play(page, ['key F9']);
-    assert.equal(await page.evaluate(() => colourbook.dumps.length), 2);
+    assert.equal(await page.evaluate(() => colourbook.dumpCount), 2);
   }
 });
 
