@@ -1,7 +1,10 @@
 // F9's printout page, the browser's own Print, and what a printout leaves behind.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { assertScreenIs, click, escp2png, headless, kKeyboardFill, kKeyboardStart, kLayouts, kMouseStart,
-  newPage, openBook, play, serve, settle, test } from './support.mjs';
+  newPage, openBook, play, serve, settle, tempDir, test } from './support.mjs';
 
 // How many pixels of the printout shown differ from what `png` says they should be.
 // colour, `png` the screenshot: the picture inside its whole frame, colour 0 white, the
@@ -80,3 +83,106 @@ test('F9 shows the printout page with the dump the headless host prints', async 
   }
 });
 
+
+test('Back closes the printout and gives the picture back; a download is named by picture and time', async (t) => {
+  const server = await serve(t);
+  const { page } = await newPage(t);
+  await openBook(page, server.url, 'vga');
+  const script = [...kKeyboardStart, ...kKeyboardFill];
+  await play(page, [...script, 'key F9']);
+  await page.locator('#printout img[data-style="colour"]').waitFor();
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#download').click()]);
+  assert.match(download.suggestedFilename(), /^colourbook-1-\d{4}-\d\d-\d\d-\d{4}-colour\.png$/);
+  const book = page.url();
+  await page.goBack();
+  await page.locator('#printout').waitFor({ state: 'hidden' });
+  assert.equal(page.url(), book);
+  await settle(page);
+  await assertScreenIs(t, page, headless(t, 'vga', [...script, 'key F9']).screen);
+  await play(page, ['key Right', 'key Enter']);
+  await assertScreenIs(t, page, headless(t, 'vga', [...script, 'key F9', 'key Right', 'key Enter']).screen);
+});
+
+// The colours of a PDF's first page rendered by poppler: how many pixels are ink (dark),
+// and how many are coloured (neither white, grey nor black).
+function pdfColours(t, pdf) {
+  const dir = tempDir(t);
+  writeFileSync(join(dir, 'sheet.pdf'), pdf);
+  const run = spawnSync('pdftoppm', ['-r', '40', '-f', '1', '-l', '1', '-singlefile', 'sheet.pdf', 'sheet'], { cwd: dir });
+  if (run.status !== 0) throw new Error(`pdftoppm ended with ${run.status}: ${run.stderr}`);
+  const ppm = readFileSync(join(dir, 'sheet.ppm'));
+  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(ppm.subarray(0, 40).toString('latin1'));
+  let dark = 0, coloured = 0;
+  for (let at = header[0].length; at + 2 < ppm.length; at += 3) {
+    const [r, g, b] = [ppm[at], ppm[at + 1], ppm[at + 2]];
+    if (r < 60 && g < 60 && b < 60) ++dark;
+    else if (Math.max(r, g, b) - Math.min(r, g, b) > 60) ++coloured;
+  }
+  return { dark, coloured };
+}
+
+test("the browser's own Print on the book prints the picture", async (t) => {
+  const server = await serve(t);
+  const { page } = await newPage(t);
+  await openBook(page, server.url, 'vga');
+  await play(page, [...kKeyboardStart, ...kKeyboardFill]);
+  await page.emulateMedia({ media: 'print' });
+  const { dark, coloured } = pdfColours(t, await page.pdf({ format: 'A4' }));
+  t.diagnostic(`dark ${dark}, coloured ${coloured}`);
+  assert.ok(dark > 500, 'the lines of the drawing');
+  assert.ok(coloured > 500, 'the colour filled in');
+});
+
+// The resident memory of the browser's renderer and GPU processes, in bytes.
+async function rendererMemory(browser) {
+  const cdp = await browser.newBrowserCDPSession();
+  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+  await cdp.detach();
+  let bytes = 0;
+  for (const { id, type } of processInfo) {
+    if (type !== 'renderer' && type !== 'GPU') continue;
+    const status = readFileSync(`/proc/${id}/status`, 'utf8');
+    bytes += 1024 * Number(/VmRSS:\s+(\d+)/.exec(status)[1]);
+  }
+  return bytes;
+}
+
+test('a closed printout lets go of its sheets and dumps', async (t) => {
+  const server = await serve(t);
+  const { context, page } = await newPage(t);
+  await openBook(page, server.url, 'vga');
+  await play(page, [...kKeyboardStart, ...kKeyboardFill]);
+  const cdp = await context.newCDPSession(page);
+  const measure = async () => {
+    // What the browser keeps only as a cache goes first, as it would when memory runs short.
+    await cdp.send('Memory.simulatePressureNotification', { level: 'critical' });
+    await cdp.send('HeapProfiler.collectGarbage');
+    await page.waitForTimeout(500);
+    return { heap: (await cdp.send('Runtime.getHeapUsage')).usedSize, renderer: await rendererMemory(context.browser()),
+             wasm: await page.evaluate(() => colourbook.heap().length) };
+  };
+  const printouts = async (count) => {
+    for (let i = 0; i < count; ++i) {
+      await play(page, ['key F9']);
+      await page.locator('#printout img[data-style="colour"]').waitFor();
+      await page.keyboard.press('Escape');
+      await page.locator('#printout').waitFor({ state: 'hidden' });
+      await settle(page);
+    }
+  };
+  const mb = (bytes) => (bytes / (1 << 20)).toFixed(1);
+  const start = await measure();
+  // The first printout grows the book's memory for good (its code, the wasm heap that
+  // renders the sheets); five more leave it where it was.
+  await printouts(1);
+  const before = await measure();
+  await printouts(5);
+  const after = await measure();
+  t.diagnostic(`wasm ${mb(start.wasm)} -> ${mb(before.wasm)} -> ${mb(after.wasm)} MiB`);
+  t.diagnostic(`JS heap ${mb(start.heap)} -> ${mb(before.heap)} -> ${mb(after.heap)} MiB`);
+  t.diagnostic(`renderer ${mb(start.renderer)} -> ${mb(before.renderer)} -> ${mb(after.renderer)} MiB`);
+  assert.ok(after.heap - start.heap < 10e6, 'the JS heap');
+  assert.ok(after.renderer - before.renderer < 10e6, 'the renderer');
+  assert.equal(await page.evaluate(() => colourbook.lastDump), null);
+  assert.equal(await page.locator('#printout img').getAttribute('src'), null);
+});
