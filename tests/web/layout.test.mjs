@@ -104,3 +104,25 @@ test('the server sends the large files compressed to a browser that takes gzip',
     assert.ok(plain.body.equals(whole), file);
   }
 });
+
+test('the page installs as a Hebrew app, its icon fit for any mask', async (t) => {
+  const server = await serve(t);
+  const { context, page } = await newPage(t);
+  await openBook(page, server.url, 'vga');
+  const cdp = await context.newCDPSession(page);
+  await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+  // The test's browser profile is a private one, which no page can be installed from.
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors.filter((error) => error.errorId !== 'in-incognito'), []);
+  const manifest = JSON.parse(readFileSync(join(kWww, 'manifest.webmanifest'), 'utf8'));
+  assert.equal(manifest.lang, 'he');
+  assert.equal(manifest.dir, 'rtl');
+  assert.ok(manifest.id);
+  assert.match(manifest.name, /[\u0590-\u05ff]/);
+  assert.match(manifest.short_name, /[\u0590-\u05ff]/);
+  const maskable = manifest.icons.find((icon) => icon.purpose?.split(' ').includes('maskable'));
+  assert.ok(maskable, 'no maskable icon');
+  const fetched = await page.evaluate(async (src) => (await fetch(src)).status, maskable.src);
+  assert.equal(fetched, 200);
+  assert.deepEqual(await page.evaluate(() => [document.documentElement.lang, document.documentElement.dir]), ['he', 'rtl']);
+});

@@ -2,6 +2,7 @@
 """Serves the page on this machine only and says where; used by `make web-serve` and the
 browser tests. The page's large files go compressed (gzip) to a browser that accepts it."""
 import argparse
+import email.utils
 import functools
 import gzip
 import http.server
@@ -49,15 +50,30 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def send_head(self):
         path = self.translate_path(self.path)
+        if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
+            path = os.path.join(path, "index.html")
         if os.path.splitext(path)[1] not in COMPRESSED or not os.path.isfile(path):
             return super().send_head()
         if not self.accepts_gzip():
             return super().send_head()
-        body = self.compressed(path, os.stat(path))
+        stat = os.stat(path)
+        # A copy the browser has (the service worker's install asks again) costs no body.
+        since = self.headers.get("If-Modified-Since")
+        if since:
+            try:
+                if int(stat.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp():
+                    self.send_response(304)
+                    self.send_header("Vary", "Accept-Encoding")
+                    self.end_headers()
+                    return None
+            except (TypeError, ValueError, IndexError, OverflowError):
+                pass
+        body = self.compressed(path, stat)
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
         self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(body)))
+        self.send_header("Last-Modified", self.date_time_string(int(stat.st_mtime)))
         self.send_header("Vary", "Accept-Encoding")
         self.end_headers()
         return _Body(body)

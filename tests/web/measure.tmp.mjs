@@ -1,0 +1,14 @@
+import { launch, serve, openBook } from './support.mjs';
+const server = await serve();
+const browser = await launch();
+const context = await browser.newContext({});
+let total = 0, n = 0;
+const rows = [];
+context.on('requestfinished', async (request) => { const s = await request.sizes(); const r = await request.response(); total += s.responseBodySize + s.responseHeadersSize; n++; rows.push(`${r.status()} ${s.responseBodySize} ${request.url().replace(server.url, '')} ${request.serviceWorker() ? 'sw' : ''}`); });
+const page = await context.newPage();
+await openBook(page, server.url, 'vga');
+await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+await page.waitForTimeout(2000);
+console.log(rows.join('\n'));
+console.log('first visit bytes', total, 'requests', n);
+await browser.close(); await server.stop();
