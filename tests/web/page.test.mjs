@@ -95,3 +95,18 @@ test('while the book waits for input nothing wakes it', async (t) => {
   }
   await settle(page);
 });
+
+test('a button held over the colour menu costs no frames', async (t) => {
+  const server = await serve(t);
+  const { page } = await newPage(t);
+  await openBook(page, server.url, 'vga');
+  await play(page, [...kMouseStart, `mouse move ${kLayouts.vga.swatch(3).join(' ')}`]);
+  await page.mouse.down();
+  await page.waitForTimeout(300);  // the press's own change is presented
+  const [presents, wakeUps] = await page.evaluate(() => [colourbook.presents, colourbook.wakeUps]);
+  await page.waitForTimeout(1000);
+  const [laterPresents, laterWakeUps] = await page.evaluate(() => [colourbook.presents, colourbook.wakeUps]);
+  await page.mouse.up();
+  assert.ok(laterWakeUps > wakeUps, 'the book did not repeat the held button');
+  assert.equal(laterPresents, presents, 'frames presented while nothing changed');
+});

@@ -160,14 +160,16 @@ const colourbook = (function () {
   }
 
   window.addEventListener('keydown', function (event) {
-    if (event.target === typing) return;  // the code field's own
     if (printout.open) {
       if (event.key === 'Escape') printout.close();
       return;
     }
     if (event.ctrlKey || event.altKey || event.metaKey) return;  // the browser's own
     // F5 must not reload, F1 must not open the browser's help, a blank must not scroll.
-    if (pressKey(keyName(event))) event.preventDefault();
+    if (!pressKey(keyName(event))) return;
+    event.preventDefault();
+    // A code typed in the code field: the field lets go, and the system's keyboard goes away.
+    if (event.target === typing && event.key.length === 1) typing.blur();
   });
 
   // The pointer -----------------------------------------------------------------------------
