@@ -137,12 +137,12 @@ int run_host(int argc, char** argv) {
 
   platform::Pc pc(options.display, *host);
   if (!options.spooler_queue) {
-    platform::connect(pc.printer, port::make_port_printer(options.printer));
+    pc.printer.connect(port::make_port_printer(options.printer));
   } else {
     const spool::Style style =
         options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
-    platform::connect(pc.printer, std::make_unique<spool::SpoolerPrinter>(
-                                      *options.spooler_queue, style, pc.graphics, complain));
+    pc.printer.connect(std::make_unique<spool::SpoolerPrinter>(*options.spooler_queue, style,
+                                                               pc.graphics, complain));
   }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);

@@ -60,7 +60,7 @@ Pass ask_new_picture(Book& b) {
   st.WORKBYTE = b.kb.READKEY();
   if (st.WORKBYTE == platform::keys::kEsc) {
     EXIT1(b);
-    if (state::is_yes(st.WORKBYTE)) program_end(b);
+    if (state::is_yes(st.WORKBYTE)) finish_program(b);
     return Pass::ends;
   }
   if (st.WORKBYTE != platform::keys::kEnter) {
@@ -123,7 +123,7 @@ void pass(Book& b) {
   if (run_editing_loop(b) == Pass::ends) return;
   if (st.FIELD == state::kFocusMouse) mouse::MOUSEEND(b);
   files::WRITECOLPIC(b);
-  if (b.kb.close_requested()) program_end(b);
+  if (b.kb.close_requested()) finish_program(b);
   gr.CLEARDEVICE();
 }
 
@@ -136,7 +136,7 @@ void GRMODE(Book& b) {
   // The CGA is detected in its two-colour mode; the book uses the four-colour one.
   if (st.GM == 4) st.GM = 0;
   gr.INITGRAPH(st.GD, st.GM, "");
-  if (gr.GRAPHRESULT() != 0) state::end_program(1);
+  if (gr.GRAPHRESULT() != 0) state::exit_with(1);
   st.layout = state::layout_for(st.GD);
   gr.SETTEXTSTYLE(0, 0, 1);
   st.CL = static_cast<int16_t>(gr.GETMAXCOLOR());
@@ -151,11 +151,11 @@ void EXIT1(Book& b) {
   gr.CLEARDEVICE();
 }
 
-void program_end(Book& b) {
+void finish_program(Book& b) {
   b.st.EOJ = true;
   b.gr.RESTORECRTMODE();
   b.gr.CLOSEGRAPH();
-  state::end_program(0);
+  state::exit_with(0);
 }
 
 void main_loop(Book& b) {
