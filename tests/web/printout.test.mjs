@@ -1,6 +1,7 @@
 // F9's printout page, the browser's own Print, and what a printout leaves behind.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { describe } from 'node:test';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { assertScreenIs, click, escp2png, headless, kKeyboardFill, kKeyboardStart, kLayouts, kMouseStart,
@@ -56,81 +57,84 @@ async function printoutDifference(page, style, png) {
   }, [style, Buffer.from(png).toString('base64')]);
 }
 
-test('F9 shows the printout page with the dump the headless host prints', async (t) => {
-  const server = await serve(t);
+// The memory test after these, alone: it measures the whole browser.
+describe('printouts', { concurrency: true }, () => {
   for (const display of ['vga', 'cga']) {
+    test(`F9 shows the printout page with the dump the headless host prints (${display})`, async (t) => {
+      const server = await serve(t);
+      const { page } = await newPage(t);
+      await openBook(page, server.url, display);
+      const script = [...kKeyboardStart, ...kKeyboardFill, 'key F9'];
+      await play(page, script);
+      const oracle = headless(t, display, script);
+      const printed = oracle.printer;
+      assert.ok(printed.length > 0);
+      const dump = await page.evaluate(() => Array.from(colourbook.lastDump));
+      assert.deepEqual(dump, Array.from(printed));
+      await page.locator('#printout img[data-style="colour"]').waitFor();
+      assert.equal((await printoutDifference(page, 'colour', oracle.screen)).differ, 0);
+      await page.getByLabel('נקודות של מדפסת 9 מחטים').check();
+      await page.locator('#printout img[data-style="dots"]').waitFor();
+      const dots = await printoutDifference(page, 'dots', escp2png(printed));
+      assert.ok(dots.dark > 0);
+      assert.equal(dots.differ, 0);
+      // Esc gives the picture back, and the next key reaches the book again.
+      await page.keyboard.press('Escape');
+      assert.equal(await page.locator('#printout').isHidden(), true);
+      await play(page, ['key F9']);
+      assert.equal(await page.evaluate(() => colourbook.dumpCount), 2);
+    });
+  }
+
+
+  test('Back closes the printout and gives the picture back; a download is named by picture and time', async (t) => {
+    const server = await serve(t);
     const { page } = await newPage(t);
-    await openBook(page, server.url, display);
-    const script = [...kKeyboardStart, ...kKeyboardFill, 'key F9'];
-    await play(page, script);
-    const oracle = headless(t, display, script);
-    const printed = oracle.printer;
-    assert.ok(printed.length > 0);
-    const dump = await page.evaluate(() => Array.from(colourbook.lastDump));
-    assert.deepEqual(dump, Array.from(printed));
+    await openBook(page, server.url, 'vga');
+    const script = [...kKeyboardStart, ...kKeyboardFill];
+    await play(page, [...script, 'key F9']);
     await page.locator('#printout img[data-style="colour"]').waitFor();
-    assert.equal((await printoutDifference(page, 'colour', oracle.screen)).differ, 0);
-    await page.getByLabel('נקודות של מדפסת 9 מחטים').check();
-    await page.locator('#printout img[data-style="dots"]').waitFor();
-    const dots = await printoutDifference(page, 'dots', escp2png(printed));
-    assert.ok(dots.dark > 0);
-    assert.equal(dots.differ, 0);
-    // Esc gives the picture back, and the next key reaches the book again.
-    await page.keyboard.press('Escape');
-    assert.equal(await page.locator('#printout').isHidden(), true);
-    await play(page, ['key F9']);
-    assert.equal(await page.evaluate(() => colourbook.dumpCount), 2);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#download').click()]);
+    assert.match(download.suggestedFilename(), /^colourbook-1-\d{4}-\d\d-\d\d-\d{4}-colour\.png$/);
+    const book = page.url();
+    await page.goBack();
+    await page.locator('#printout').waitFor({ state: 'hidden' });
+    assert.equal(page.url(), book);
+    await settle(page);
+    await assertScreenIs(t, page, headless(t, 'vga', [...script, 'key F9']).screen);
+    await play(page, ['key Right', 'key Enter']);
+    await assertScreenIs(t, page, headless(t, 'vga', [...script, 'key F9', 'key Right', 'key Enter']).screen);
+  });
+
+  // The colours of a PDF's first page rendered by poppler: how many pixels are ink (dark),
+  // and how many are coloured (neither white, grey nor black).
+  function pdfColours(t, pdf) {
+    const dir = tempDir(t);
+    writeFileSync(join(dir, 'sheet.pdf'), pdf);
+    const run = spawnSync('pdftoppm', ['-r', '40', '-f', '1', '-l', '1', '-singlefile', 'sheet.pdf', 'sheet'], { cwd: dir });
+    if (run.status !== 0) throw new Error(`pdftoppm ended with ${run.status}: ${run.stderr}`);
+    const ppm = readFileSync(join(dir, 'sheet.ppm'));
+    const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(ppm.subarray(0, 40).toString('latin1'));
+    let dark = 0, coloured = 0;
+    for (let at = header[0].length; at + 2 < ppm.length; at += 3) {
+      const [r, g, b] = [ppm[at], ppm[at + 1], ppm[at + 2]];
+      if (r < 60 && g < 60 && b < 60) ++dark;
+      else if (Math.max(r, g, b) - Math.min(r, g, b) > 60) ++coloured;
+    }
+    return { dark, coloured };
   }
-});
 
-
-test('Back closes the printout and gives the picture back; a download is named by picture and time', async (t) => {
-  const server = await serve(t);
-  const { page } = await newPage(t);
-  await openBook(page, server.url, 'vga');
-  const script = [...kKeyboardStart, ...kKeyboardFill];
-  await play(page, [...script, 'key F9']);
-  await page.locator('#printout img[data-style="colour"]').waitFor();
-  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#download').click()]);
-  assert.match(download.suggestedFilename(), /^colourbook-1-\d{4}-\d\d-\d\d-\d{4}-colour\.png$/);
-  const book = page.url();
-  await page.goBack();
-  await page.locator('#printout').waitFor({ state: 'hidden' });
-  assert.equal(page.url(), book);
-  await settle(page);
-  await assertScreenIs(t, page, headless(t, 'vga', [...script, 'key F9']).screen);
-  await play(page, ['key Right', 'key Enter']);
-  await assertScreenIs(t, page, headless(t, 'vga', [...script, 'key F9', 'key Right', 'key Enter']).screen);
-});
-
-// The colours of a PDF's first page rendered by poppler: how many pixels are ink (dark),
-// and how many are coloured (neither white, grey nor black).
-function pdfColours(t, pdf) {
-  const dir = tempDir(t);
-  writeFileSync(join(dir, 'sheet.pdf'), pdf);
-  const run = spawnSync('pdftoppm', ['-r', '40', '-f', '1', '-l', '1', '-singlefile', 'sheet.pdf', 'sheet'], { cwd: dir });
-  if (run.status !== 0) throw new Error(`pdftoppm ended with ${run.status}: ${run.stderr}`);
-  const ppm = readFileSync(join(dir, 'sheet.ppm'));
-  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(ppm.subarray(0, 40).toString('latin1'));
-  let dark = 0, coloured = 0;
-  for (let at = header[0].length; at + 2 < ppm.length; at += 3) {
-    const [r, g, b] = [ppm[at], ppm[at + 1], ppm[at + 2]];
-    if (r < 60 && g < 60 && b < 60) ++dark;
-    else if (Math.max(r, g, b) - Math.min(r, g, b) > 60) ++coloured;
-  }
-  return { dark, coloured };
-}
-
-test("the browser's own Print on the book prints the picture", async (t) => {
-  const server = await serve(t);
-  const { page } = await newPage(t);
-  await openBook(page, server.url, 'vga');
-  await play(page, [...kKeyboardStart, ...kKeyboardFill]);
-  await page.emulateMedia({ media: 'print' });
-  const { dark, coloured } = pdfColours(t, await page.pdf({ format: 'A4' }));
-  t.diagnostic(`dark ${dark}, coloured ${coloured}`);
-  assert.ok(dark > 500, 'the lines of the drawing');
-  assert.ok(coloured > 500, 'the colour filled in');
+  test("the browser's own Print on the book prints the picture", async (t) => {
+    const server = await serve(t);
+    const { page } = await newPage(t);
+    await openBook(page, server.url, 'vga');
+    await play(page, [...kKeyboardStart, ...kKeyboardFill]);
+    await page.emulateMedia({ media: 'print' });
+    const { dark, coloured } = pdfColours(t, await page.pdf({ format: 'A4' }));
+    t.diagnostic(`dark ${dark}, coloured ${coloured}`);
+    assert.ok(dark > 500, 'the lines of the drawing');
+    assert.ok(coloured > 500, 'the colour filled in');
+  });
 });
 
 // The resident memory of the browser's renderer and GPU processes, in bytes.

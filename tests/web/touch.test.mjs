@@ -91,3 +91,28 @@ test('with the mouse, a tap on a title chooses its picture', async (t) => {
     assert.notEqual((await canvasDifference(page, unchosen)).differ, 0, 'the tap chose nothing');
   }
 });
+
+test('an arrow of the bar held repeats like a held key, and stops when let go', async (t) => {
+  const server = await serve(t);
+  const { context, page } = await newPage(t, { hasTouch: true });
+  await openBook(page, server.url, 'vga');
+  await tapKeys(page, [...kKeyboardStart, 'key F2', 'key F3']);
+  await page.evaluate(() => {
+    window.rights = 0;
+    const push = colourbook.events.push;
+    colourbook.events.push = function (event) {
+      if (event[0] === 2 && event[1] === 0x4d) ++window.rights;
+      return push.call(this, event);
+    };
+  });
+  const box = await page.locator('#keys button[data-key="ArrowRight"]').boundingBox();
+  const cdp = await context.newCDPSession(page);
+  const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+  await page.waitForFunction(() => window.rights >= 3);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const letGo = await page.evaluate(() => window.rights);
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.rights), letGo, 'it went on after the finger lifted');
+  await settle(page);
+});
