@@ -24,14 +24,15 @@ async function assertSaved(t, context, url, expected) {
   }
 }
 
-// The names of the pictures the browser's storage holds for the page.
+// Every file the browser's storage holds for the page: its pictures and nothing else (no
+// save's temporary file).
 async function storedFiles(page) {
   return page.evaluate(() => new Promise((resolve, reject) => {
     const request = indexedDB.open('/book', 21);
     request.onerror = () => reject(request.error);
     request.onsuccess = () => {
       const keys = request.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
-      keys.onsuccess = () => resolve(keys.result.map(String).filter((key) => key.endsWith('.col')));
+      keys.onsuccess = () => resolve(keys.result.map(String).sort());
     };
   }));
 }
