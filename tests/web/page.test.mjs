@@ -110,3 +110,21 @@ test('a button held over the colour menu costs no frames', async (t) => {
   assert.ok(laterWakeUps > wakeUps, 'the book did not repeat the held button');
   assert.equal(laterPresents, presents, 'frames presented while nothing changed');
 });
+
+test("the page's own words: Hebrew from right to left, English where the browser is not Hebrew", async (t) => {
+  const server = await serve(t);
+  const kLanguages = {
+    'he-IL': ['he', 'rtl', 'הדפסה', 'אצבע שמחזיקים על הציור מציירת.'],
+    'en-GB': ['en', 'ltr', 'Print', 'A finger held still on the picture draws.'],
+  };
+  for (const [locale, [lang, dir, print, hint]] of Object.entries(kLanguages)) {
+    const { page } = await newPage(t, { locale, hasTouch: true });
+    await openBook(page, server.url, 'vga');
+    const shown = await page.evaluate(() => [document.documentElement.lang, document.documentElement.dir,
+      document.getElementById('print').textContent, document.getElementById('hint').textContent]);
+    assert.deepEqual(shown, [lang, dir, print, hint], locale);
+    // The book's own screen is the same in every language.
+    await play(page, ['type n']);
+    await assertScreenIs(t, page, headless(t, 'vga', ['type n']).screen, locale);
+  }
+});

@@ -170,9 +170,10 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
 
-// A fresh browser profile (storage, service worker) for each test, at a tablet-like size.
+// A fresh browser profile (storage, service worker) for each test, at a tablet-like size, in
+// Hebrew.
 export async function newPage(t, options = {}) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, ...options });
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, locale: 'he-IL', ...options });
   t.after(() => context.close());
   const page = await context.newPage();
   page.on('pageerror', (error) => t.diagnostic(`page error: ${error.message}`));

@@ -285,11 +285,16 @@ const colourbook = (function () {
 
   // Switching away, closing the tab, reloading or Back: a picture being coloured that has
   // changed is saved as F10 saves it, and the book goes on to its next pass.
-  function leaving() { queue([4, 0, 0, 0]); }
+  function leaving() {
+    saved.setLeaving(true);
+    queue([4, 0, 0, 0]);
+  }
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') leaving();
+    else saved.setLeaving(false);
   });
   window.addEventListener('pagehide', leaving);
+  window.addEventListener('pageshow', function () { saved.setLeaving(false); });
 
   // The picture's code, for the names of downloads.
   book.pictureOpened = function (number) {

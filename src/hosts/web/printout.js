@@ -157,7 +157,7 @@ function colourbookPrintout(section, onClose) {
   });
   share.addEventListener('click', function () {
     sheetFile(function (file) {
-      navigator.share({ files: [file], title: 'ספר צביעה' }).catch(function () {});
+      navigator.share({ files: [file], title: colourbookWords.shareTitle }).catch(function () {});
     });
   });
 

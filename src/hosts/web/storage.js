@@ -100,5 +100,8 @@ function colourbookStorage() {
     }), 'reading');
   }
 
-  return { save, changes, open: database };
+  // The time stamp of this page's copy of a file, 0 when it has none from storage.
+  function stampOf(path) { return stamps.get(path) || 0; }
+
+  return { save, changes, open: database, stampOf };
 }
