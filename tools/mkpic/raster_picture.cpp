@@ -53,15 +53,14 @@ void on_size(GdkPixbufLoader* loader, int width, int height, gpointer data) {
     gdk_pixbuf_loader_set_size(loader, 0, 0);  // the loaders' sign to allocate nothing
     return;
   }
-  // libjpeg decodes at 1/2, 1/4 or 1/8 of the size for a fraction of the work. Asked for
-  // exactly that size, the loader hands it over as decoded; the rest is brought down here.
+  // libjpeg decodes at 1/2, 1/4 or 1/8 of the size for a fraction of the work, averaging
+  // what each pixel covers. The largest of those that fits kLongestSide still has more than
+  // half its pixels a cell, as many as the tracer needs; asked for exactly that size, the
+  // loader hands it over as decoded.
   if (!is_jpeg(loader)) return;
-  int across = 0;
-  int down = 0;
-  fit(width, height, across, down);
   int divisor = 1;
-  while (divisor < 8 && divided_up(width, divisor * 2) >= across &&
-         divided_up(height, divisor * 2) >= down)
+  while (divisor < 8 &&
+         std::max(divided_up(width, divisor), divided_up(height, divisor)) > kLongestSide)
     divisor *= 2;
   if (divisor > 1)
     gdk_pixbuf_loader_set_size(loader, divided_up(width, divisor), divided_up(height, divisor));

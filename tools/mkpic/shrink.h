@@ -22,29 +22,38 @@ class Shrinker {
   int rows_added() const { return source_row_; }
 
  private:
-  struct Spread {
-    int target;    // the target pixel the source pixel starts in
-    float first;   // the share of it there
-    float second;  // the share in the next target pixel
+  // The source pixels a target pixel covers along one axis: the first and the last in
+  // part, those between them whole.
+  struct Cover {
+    int first;
+    int last;
+    float first_share;
+    float last_share;
   };
+  // Where a source row goes: the target row it starts in, and its share there; the rest
+  // of it goes to the next target row.
+  struct Spread {
+    int target;
+    float first;
+    float second;
+  };
+  static std::vector<Cover> covers(int source, int target);
   static std::vector<Spread> spreads(int source, int target);
-  void emit_row(int target_row, const std::vector<float>& sums);
+  void emit_row();
 
-  int source_width_;
   int source_height_;
   int channels_;
   tools::RgbaImage& target_;
-  std::vector<Spread> across_;
+  std::vector<Cover> across_;
   std::vector<Spread> down_;
   float source_area_;  // source pixels a target pixel covers
   int source_row_ = 0;
   int target_row_ = 0;
-  // Weighted sums over the source rows, one per source sample with opacity last: the
-  // target row being filled and the one after it.
+  // Sums down the source rows, a sum for each source sample (colour weighted by opacity,
+  // then opacity, when there is one): for the target row being filled and the one after it.
   std::vector<float> current_;
   std::vector<float> next_;
-  std::vector<float> row_;  // one source row, colour already weighted by opacity
-  std::vector<double> pixel_sums_;
+  std::vector<float> weighted_;  // one source row's colour weighted by its opacity
 };
 
 }  // namespace mkpic
