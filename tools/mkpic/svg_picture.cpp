@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -112,34 +113,29 @@ struct Unmultiply {
   }
 };
 
-void read_surface(cairo_surface_t* surface, tools::RgbaImage& image) {
+// Cairo's pixels, drawn into the picture's own buffer, turned into RGBA where they lie.
+void unmultiply(tools::RgbaImage& image) {
   static const Unmultiply table;
-  const uint8_t* data = cairo_image_surface_get_data(surface);
-  const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
-  image.width = cairo_image_surface_get_width(surface);
-  image.height = cairo_image_surface_get_height(surface);
-  image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-  for (int y = 0; y < image.height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-    uint8_t* out = &image.rgba[static_cast<size_t>(y) * image.width * 4];
-    for (int x = 0; x < image.width; ++x, out += 4) {
-      const uint32_t px = row[x];
-      const uint32_t alpha = px >> 24;
-      const uint8_t red = static_cast<uint8_t>(px >> 16);
-      const uint8_t green = static_cast<uint8_t>(px >> 8);
-      const uint8_t blue = static_cast<uint8_t>(px);
-      if (alpha == 255) {
-        out[0] = red;
-        out[1] = green;
-        out[2] = blue;
-      } else {
-        const auto& divided = table.by_alpha[alpha];
-        out[0] = divided[red];
-        out[1] = divided[green];
-        out[2] = divided[blue];
-      }
-      out[3] = static_cast<uint8_t>(alpha);
+  uint8_t* px = image.rgba.data();
+  const size_t count = static_cast<size_t>(image.width) * image.height;
+  for (size_t i = 0; i < count; ++i, px += 4) {
+    uint32_t argb;
+    std::memcpy(&argb, px, sizeof argb);
+    const uint32_t alpha = argb >> 24;
+    const uint8_t red = static_cast<uint8_t>(argb >> 16);
+    const uint8_t green = static_cast<uint8_t>(argb >> 8);
+    const uint8_t blue = static_cast<uint8_t>(argb);
+    if (alpha == 255) {
+      px[0] = red;
+      px[1] = green;
+      px[2] = blue;
+    } else {
+      const auto& divided = table.by_alpha[alpha];
+      px[0] = divided[red];
+      px[1] = divided[green];
+      px[2] = divided[blue];
     }
+    px[3] = static_cast<uint8_t>(alpha);
   }
 }
 
@@ -183,8 +179,12 @@ bool draw_svg(std::span<const uint8_t> bytes, const std::string& name, tools::Rg
   const double scale = kLongestSide / std::max(width, height);
   fit(width * scale, height * scale, across, down);
 
-  std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, across, down));
+  // Transparent to begin with; a row of ARGB32 is exactly four bytes a pixel.
+  image.width = across;
+  image.height = down;
+  image.rgba.assign(static_cast<size_t>(across) * down * 4, 0);
+  std::unique_ptr<cairo_surface_t, SurfaceFree> surface(cairo_image_surface_create_for_data(
+      image.rgba.data(), CAIRO_FORMAT_ARGB32, across, down, across * 4));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw std::bad_alloc();
   cairo_t* cr = cairo_create(surface.get());
   const RsvgRectangle viewport{0, 0, static_cast<double>(across), static_cast<double>(down)};
@@ -202,7 +202,8 @@ bool draw_svg(std::span<const uint8_t> bytes, const std::string& name, tools::Rg
     return false;
   }
   cairo_surface_flush(surface.get());
-  read_surface(surface.get(), image);
+  surface.reset();
+  unmultiply(image);
   return true;
 }
 
