@@ -96,7 +96,7 @@ void BM_Escp2pngOneMegabyte(benchmark::State& state) {
     escp::print_stream(stream, paper, [&](const escp::Sheet& sheet) {
       std::vector<uint8_t> png;
       std::string error;
-      escp::encode_sheet(sheet, png, error);
+      escp2png::encode_sheet(sheet, png, error);
       benchmark::DoNotOptimize(png.data());
       ++sheets;
     });
@@ -130,7 +130,7 @@ void BM_SheetPng(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<uint8_t> png;
     std::string error;
-    escp::encode_sheet(scene.copy, png, error);
+    escp2png::encode_sheet(scene.copy, png, error);
     benchmark::DoNotOptimize(png.data());
   }
 }

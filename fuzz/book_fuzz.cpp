@@ -59,14 +59,14 @@ void write_file(const char* name, std::string_view bytes) {
 void tame(host::Script& script) {
   for (host::ScriptLine& line : script.lines) {
     line.count = std::min(line.count, kMostRepeats);
-    if (line.kind == host::ScriptLine::Kind::screenshot) line.file = "screenshot.png";
+    if (line.kind == host::ScriptLine::Kind::screenshot) script.set_file(line, "screenshot.png");
   }
 }
 
 void run_on(platform::Adapter adapter, const host::Script& script) {
   host::HeadlessHost host(script);
   platform::Pc pc(adapter, host);
-  platform::connect(pc.printer, port::make_port_printer("printer.prn"));
+  pc.printer.connect(port::make_port_printer("printer.prn"));
   try {
     flow::run(pc);
   } catch (const platform::Exit&) {

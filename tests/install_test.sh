@@ -20,6 +20,8 @@ for file in bin/colourbook bin/colourbook-mkpic bin/colourbook-col2png bin/colou
   share/doc/colourbook/drawings/README.md; do
   [ -f "$stage/usr/$file" ] || fail "make install did not install /usr/$file"
 done
+[ -f "$stage/etc/colourbook/colourbook.conf" ] ||
+  fail "make install did not install /etc/colourbook/colourbook.conf"
 echo "ok: make install"
 
 last=$(tail -n 1 "$manifest")

@@ -21,6 +21,12 @@ dpkg-deb -x "$deb" "$work/package" || fail "dpkg-deb -x $deb"
 diff -u "$work/installed.list" "$work/package.list" || fail "the package differs from make install"
 echo "ok: the package holds what make install installs"
 
+# A family's own settings survive an upgrade.
+dpkg-deb -e "$deb" "$work/control" || fail "dpkg-deb -e $deb"
+grep -qx /etc/colourbook/colourbook.conf "$work/control/conffiles" 2>/dev/null ||
+  fail "/etc/colourbook/colourbook.conf is not a conffile"
+echo "ok: the settings file is a conffile"
+
 mkdir "$work/here"
 printf 'type n\ntype 1\ntype y\nkey F10\n' |
   (cd "$work/here" && "$work/package/usr/bin/colourbook" --headless --input -)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace host {
 namespace {
@@ -49,8 +50,8 @@ constexpr std::string_view kHelp =
     "$XDG_CONFIG_HOME/colourbook/colourbook.conf (~/.config/colourbook/colourbook.conf);\n"
     "lines `name = value`, # comments, names as the options above without the dashes\n"
     "(display, scale, fullscreen, printer, print-style, folder, user-folder, drawings; a\n"
-    "switch takes yes or no). The command line wins over both files, the user's over the\n"
-    "system's.\n"
+    "switch takes yes or no, true or false, on or off, 1 or 0; \"quotes\" keep a value\n"
+    "whole). The command line wins over both files, the user's over the system's.\n"
     "A headless run reads no settings file unless --settings names one.\n"
     "\n"
     "Input script lines: key NAME [COUNT], type TEXT, byte HH, mouse move X Y,\n"
@@ -188,6 +189,41 @@ const std::map<std::string_view, Rule>& rules() {
   return table;
 }
 
+// How many single-letter edits make one name the other.
+size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1] ? 1 : 0)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string unknown_setting(std::string_view name) {
+  std::string_view nearest = kSettingNames[0];
+  for (std::string_view known : kSettingNames)
+    if (edit_distance(name, known) < edit_distance(name, nearest)) nearest = known;
+  return "unknown setting " + std::string(name) + " (did you mean " + std::string(nearest) + "?)";
+}
+
+// A switch's word in a settings file, as "yes" or "no"; empty for any other word.
+std::string_view switch_word(std::string_view value) {
+  std::string lower(value);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (std::string_view yes : {"yes", "true", "on", "1"})
+    if (lower == yes) return "yes";
+  for (std::string_view no : {"no", "false", "off", "0"})
+    if (lower == no) return "no";
+  return {};
+}
+
 std::string check_combination(const Options& o) {
   if (o.headless && o.input.empty()) return "--headless needs --input FILE";
   if (!o.headless && !o.input.empty()) return "--input needs --headless";
@@ -250,13 +286,14 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const Opt
 std::string apply_setting(Options& options, std::string_view name, std::string_view value) {
   if (std::find(std::begin(kSettingNames), std::end(kSettingNames), name) ==
       std::end(kSettingNames))
-    return "unknown setting " + std::string(name);
+    return unknown_setting(name);
   const std::string option = "--" + std::string(name);
   const auto rule = rules().find(option);
-  if (rule == rules().end()) return "unknown setting " + std::string(name);
+  if (rule == rules().end()) return unknown_setting(name);
   if (!rule->second.takes_value) {
-    if (value == "yes" || value == "no") return rule->second.set(options, value);
-    return std::string(name) + " takes yes or no";
+    if (const std::string_view word = switch_word(value); !word.empty())
+      return rule->second.set(options, word);
+    return std::string(name) + " takes yes or no (or true/false, on/off, 1/0)";
   }
   const std::string error = rule->second.set(options, value);
   // The message names the setting as it is written in the file.

@@ -47,7 +47,8 @@ struct CommandLine {
 CommandLine parse_command_line(std::span<const std::string_view> args, const Options& base = {});
 
 // Sets one option by its long name without the dashes ("scale", "3"), as a settings line
-// does; a switch takes "yes" or "no". Returns what is wrong, empty when it was taken.
+// does; a switch takes yes/no, true/false, on/off or 1/0 in any case. Returns what is wrong
+// (an unknown name with the nearest known one), empty when it was taken.
 std::string apply_setting(Options& options, std::string_view name, std::string_view value);
 
 // The --version text.

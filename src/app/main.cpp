@@ -17,6 +17,7 @@
 
 #include "app/command_line.h"
 #include "app/picture_folder.h"
+#include "app/picture_titles.h"
 #include "app/run_book.h"
 #include "app/settings.h"
 #include "app/text_trace.h"
@@ -137,14 +138,15 @@ int run_host(int argc, char** argv) {
 
   platform::Pc pc(options.display, *host);
   if (!options.spooler_queue) {
-    platform::connect(pc.printer, port::make_port_printer(options.printer));
+    pc.printer.connect(port::make_port_printer(options.printer));
   } else {
     const spool::Style style =
         options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
-    platform::connect(pc.printer, std::make_unique<spool::SpoolerPrinter>(
-                                      *options.spooler_queue, style, pc.graphics, complain));
+    pc.printer.connect(std::make_unique<spool::SpoolerPrinter>(*options.spooler_queue, style,
+                                                               pc.graphics, complain));
   }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
+  host::load_titles(pc.files, complain);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
 
   int code = run_book(pc, complain);

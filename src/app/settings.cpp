@@ -1,16 +1,18 @@
 #include "app/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <vector>
 
 namespace host {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -33,19 +35,75 @@ std::string_view trim(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-enum class Read { done, missing, failed };
+// A settings file is a few lines a person wrote; anything larger is not one.
+constexpr size_t kLargestSettings = size_t{64} << 10;
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+struct Read {
+  bool missing = false;
+  std::string error;  // why it cannot be read; empty when `text` holds it
+};
+
+// Opened without waiting (a FIFO or a device there must not hold the book before its window
+// appears), and taken only when it is a regular file of a settings file's size.
 Read read_file(const std::string& path, std::string& text) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return ec ? Read::failed : Read::missing;
-  if (fs::is_directory(path, ec)) return Read::failed;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Read::failed;
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  if (file.bad()) return Read::failed;
-  text = contents.str();
-  return Read::done;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {errno == ENOENT, std::strerror(errno)};
+  Read read;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    read.error = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    read.error = "it is a directory";
+  } else if (!S_ISREG(st.st_mode)) {
+    read.error = "not a regular file";
+  } else if (static_cast<size_t>(st.st_size) > kLargestSettings) {
+    read.error = "larger than 64 KiB";
+  }
+  char chunk[8192];
+  while (read.error.empty()) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) read.error = std::strerror(errno);
+    if (n <= 0) break;
+    if (text.size() + static_cast<size_t>(n) > kLargestSettings) {
+      read.error = "larger than 64 KiB";
+    } else {
+      text.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return read;
+}
+
+std::string lower_case(std::string_view s) {
+  std::string lower(s);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+// The value after `=`: a value in double quotes is taken without them; otherwise a # after a
+// blank starts a comment, so `scale = 2 # large` is 2 and a path such as a#b stays whole.
+std::optional<std::string_view> value_of(std::string_view text, std::string& error) {
+  text = trim(text);
+  if (text.starts_with('"')) {
+    const size_t close = text.find('"', 1);
+    if (close == std::string_view::npos) {
+      error = "the value's closing \" is missing";
+      return std::nullopt;
+    }
+    const std::string_view after = trim(text.substr(close + 1));
+    if (!after.empty() && !after.starts_with('#')) {
+      error = "only a # comment may follow the quoted value";
+      return std::nullopt;
+    }
+    return text.substr(1, close - 1);
+  }
+  for (size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1))
+    if (at == 0 || text[at - 1] == ' ' || text[at - 1] == '\t') return trim(text.substr(0, at));
+  return text;
 }
 
 }  // namespace
@@ -71,6 +129,8 @@ std::string Places::user_folder() const {
 std::string apply_settings(std::string_view text, std::string_view file, Options& options) {
   std::set<std::string, std::less<>> seen;
   size_t number = 0;
+  // Editors on some systems start a UTF-8 file with a byte-order mark nobody sees.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   while (!text.empty()) {
     ++number;
     const size_t end = text.find('\n');
@@ -81,15 +141,16 @@ std::string apply_settings(std::string_view text, std::string_view file, Options
     const auto where = std::string(file) + ":" + std::to_string(number) + ": ";
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) return where + "expected name = value";
-    const std::string_view name = trim(line.substr(0, eq));
-    const std::string_view value = trim(line.substr(eq + 1));
+    const std::string name = lower_case(trim(line.substr(0, eq)));
     if (name.empty()) return where + "expected name = value";
-    if (seen.contains(name)) return where + std::string(name) + " given twice";
+    std::string error;
+    const std::optional<std::string_view> value = value_of(line.substr(eq + 1), error);
+    if (!value) return where + error;
+    if (seen.contains(name)) return where + name + " given twice";
     seen.emplace(name);
     if (seen.contains("folder") && seen.contains("user-folder"))
       return where + "folder and user-folder together";
-    if (const std::string error = apply_setting(options, name, value); !error.empty())
-      return where + error;
+    if (error = apply_setting(options, name, *value); !error.empty()) return where + error;
   }
   return {};
 }
@@ -111,10 +172,10 @@ CommandLine load_options(std::span<const std::string_view> args, const Places& p
   for (const std::string& file : files) {
     std::string text;
     const Read read = read_file(file, text);
-    if (read == Read::missing && alone.options.settings.empty()) continue;
-    if (read != Read::done) {
+    if (read.missing && alone.options.settings.empty()) continue;
+    if (!read.error.empty()) {
       CommandLine failed;
-      failed.error = "cannot read settings file " + file;
+      failed.error = file + ": cannot read the settings: " + read.error;
       return failed;
     }
     if (std::string error = apply_settings(text, file, base); !error.empty()) {

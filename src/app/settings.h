@@ -23,14 +23,17 @@ struct Places {
   std::string user_folder() const;
 };
 
-// Reads `name = value` lines (blank lines and # comments skipped) onto `options`. Returns
-// "FILE:LINE: what is wrong" for the first bad line, empty when every line was taken.
+// Reads `name = value` lines (blank lines and # comments skipped, a # after a value too, a
+// value in double quotes taken without them, names in any case, a byte-order mark ignored)
+// onto `options`. Returns "FILE:LINE: what is wrong" for the first bad line, empty when every
+// line was taken.
 std::string apply_settings(std::string_view text, std::string_view file, Options& options);
 
 // The options of a run: the system's settings file, then the user's, then the command line,
 // each winning over the one before. A headless run reads only a file named by --settings,
 // which in a window run replaces the two usual files. A file that does not exist is
-// skipped, unless --settings names it.
+// skipped, unless --settings names it; one that is not a regular file of at most 64 KiB is
+// an error ("FILE: cannot read the settings: why").
 CommandLine load_options(std::span<const std::string_view> args, const Places& places);
 
 }  // namespace host

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   const bool cga = args.size() == 2 && args[0] == "--display" && args[1] == "cga";
   host::WebHost web;
   platform::Pc pc(cga ? platform::Adapter::cga : platform::Adapter::vga, web);
-  platform::connect(pc.printer, port::make_port_printer("/dev/lpt1"));
+  pc.printer.connect(port::make_port_printer("/dev/lpt1"));
   pc.files.set_read_fallback("/drawings");
   const int code = run_book(pc, [](const std::string& message) {
     std::fprintf(stderr, "colourbook: %s\n", message.c_str());

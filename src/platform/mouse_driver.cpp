@@ -28,10 +28,10 @@ void MouseDriver::set_event_handler(uint16_t mask, MouseCallback callback, void*
 void MouseDriver::report(uint16_t condition, int x, int y) {
   x_ = x < 0 ? 0 : (x > graphics_.GETMAXX() ? graphics_.GETMAXX() : x);
   y_ = y < 0 ? 0 : (y > graphics_.GETMAXY() ? graphics_.GETMAXY() : y);
-  if (condition & kLeftPress) buttons_ |= kLeftButton;
-  if (condition & kLeftRelease) buttons_ &= static_cast<uint16_t>(~kLeftButton);
-  if (condition & kRightPress) buttons_ |= kRightButton;
-  if (condition & kRightRelease) buttons_ &= static_cast<uint16_t>(~kRightButton);
+  if (condition & mouse_events::kLeftPress) buttons_ |= kLeftButton;
+  if (condition & mouse_events::kLeftRelease) buttons_ &= static_cast<uint16_t>(~kLeftButton);
+  if (condition & mouse_events::kRightPress) buttons_ |= kRightButton;
+  if (condition & mouse_events::kRightRelease) buttons_ &= static_cast<uint16_t>(~kRightButton);
   if (callback_ == nullptr || (condition & mask_) == 0) return;
   const int scale = graphics_.width() < 640 ? 2 : 1;
   callback_(context_, condition, buttons_, static_cast<uint16_t>(x_ * scale),

@@ -19,10 +19,7 @@ using MouseCallback = void (*)(void* context, uint16_t condition, uint16_t butto
 // inside READKEY or KEYPRESSED.
 class MouseDriver {
  public:
-  static constexpr uint16_t kMove = mouse_events::kMove, kLeftPress = mouse_events::kLeftPress,
-                            kLeftRelease = mouse_events::kLeftRelease,
-                            kRightPress = mouse_events::kRightPress,
-                            kRightRelease = mouse_events::kRightRelease;
+  // A report's condition is mouse_events bits (host.h); the buttons held are these.
   static constexpr uint16_t kLeftButton = 1, kRightButton = 2;
 
   explicit MouseDriver(const Graphics& graphics) : graphics_(graphics) {}

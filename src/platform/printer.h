@@ -32,9 +32,4 @@ class Printer {
   virtual void finish(int limit_ms) = 0;
 };
 
-// The host's way to put `printer` at the end of the stream's cable, before the run.
-inline void connect(PrinterStream& stream, std::unique_ptr<Printer> printer) {
-  stream.adopt(printer.release());
-}
-
 }  // namespace platform

@@ -1,18 +1,20 @@
 #include "platform/printer_stream.h"
 
+#include <utility>
+
 #include "platform/printer.h"
 
 namespace platform {
 
+// Here, where Printer is whole, for the unique_ptr.
+PrinterStream::PrinterStream() = default;
 PrinterStream::~PrinterStream() {
   end_dump();
-  delete printer_;
 }
 
-void PrinterStream::adopt(Printer* printer) {
+void PrinterStream::connect(std::unique_ptr<Printer> printer) {
   end_dump();
-  delete printer_;
-  printer_ = printer;
+  printer_ = std::move(printer);
 }
 
 void PrinterStream::write(std::span<const uint8_t> group) {

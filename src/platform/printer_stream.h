@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -16,15 +17,15 @@ class Printer;
 class PrinterStream {
  public:
   // No printer until the host connects one: until then every dump is lost.
-  PrinterStream() = default;
+  PrinterStream();
   // Leaves printouts still under way; the host calls finish() first to give them time.
   ~PrinterStream();
   PrinterStream(const PrinterStream&) = delete;
   PrinterStream& operator=(const PrinterStream&) = delete;
 
-  // The host plugs another printer in before the run, through connect() of printer.h, which
-  // hands it over here; the stream deletes it. (The program's headers stay free of <memory>.)
-  void adopt(Printer* printer);
+  // The host puts `printer` at the end of the cable before the run, in place of the one
+  // there (whose dump under way ends first).
+  void connect(std::unique_ptr<Printer> printer);
 
   // Hands one group of bytes to the printer before it returns. After a printer that could not
   // be reached or did not take a group, every write does nothing until end_dump(). A command
@@ -41,7 +42,7 @@ class PrinterStream {
   static constexpr int kFinishLimitMs = 2000;
 
  private:
-  Printer* printer_ = nullptr;  // owned
+  std::unique_ptr<Printer> printer_;
   bool failed_ = false;
   bool in_dump_ = false;
 };

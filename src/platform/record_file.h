@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -19,14 +20,29 @@ inline constexpr uint16_t kFileNotOpen = 103;
 }  // namespace io
 
 // Where files are looked for: the current directory, and for reading only a second
-// directory after it (the bundled drawings).
+// directory after it (the bundled drawings). Beside them, the titles the folders give their
+// drawings: set by the host before the run, read by the choice screen.
 class Files {
  public:
   void set_read_fallback(std::string dir) { read_fallback_ = std::move(dir); }
   const std::string& read_fallback() const { return read_fallback_; }
 
+  // Picture `number`'s own title (1 to 30), in code page 862 and in the order it is drawn;
+  // the host has checked that it fits the choice screen's column. Empty: the built-in one.
+  void set_title(int number, std::string title) {
+    if (number >= 1 && number < static_cast<int>(titles_.size()))
+      titles_[static_cast<size_t>(number)] = std::move(title);
+  }
+  const std::string& title(int number) const {
+    static const std::string none;
+    return number >= 1 && number < static_cast<int>(titles_.size())
+               ? titles_[static_cast<size_t>(number)]
+               : none;
+  }
+
  private:
   std::string read_fallback_;
+  std::array<std::string, 31> titles_;
 };
 
 // A binary file of fixed-size records. Every call returns a result code of io (0 = done);

@@ -1,6 +1,7 @@
 // Whole screens against reference pictures: the choice screen, the editing screen and the
 // help window, as a child sees them. A missing reference is written as a candidate to look
-// at and the test fails; a mismatch leaves NAME-ACTUAL.png beside the reference.
+// at and the test fails; a mismatch leaves NAME-ACTUAL.png. Both go to golden/ in the build
+// tree, never among the sources, so two builds testing at once do not meet.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kReferences = fs::path(COLOURBOOK_SOURCE_DIR) / "tests/golden";
+const fs::path kResults = fs::path(COLOURBOOK_BUILD_DIR) / "golden";
 
 struct GoldenScreen {
   const char* name;
@@ -40,14 +42,17 @@ TEST(GoldenScreens, ScreensLookAsTheirReferences) {
                                        {"--display", g.display}, dir.path);
     ASSERT_EQ(run.exit_code, 3) << run.err;
     const fs::path reference = kReferences / (std::string(g.name) + ".png");
+    fs::create_directories(kResults);
     if (!fs::exists(reference)) {
-      fs::copy_file(shot, reference);
-      ADD_FAILURE() << "no reference: wrote " << reference << "; look at it before committing";
+      const fs::path candidate = kResults / reference.filename();
+      fs::copy_file(shot, candidate, fs::copy_options::overwrite_existing);
+      ADD_FAILURE() << "no reference " << reference << ": wrote " << candidate
+                    << "; look at it, then copy it there";
       continue;
     }
     const support::Screen want = support::read_png(reference);
     const support::Screen got = support::read_png(shot);
-    const fs::path actual = kReferences / (std::string(g.name) + "-ACTUAL.png");
+    const fs::path actual = kResults / (std::string(g.name) + "-ACTUAL.png");
     if (got.width == want.width && got.height == want.height && got.pixels == want.pixels) {
       fs::remove(actual);
       continue;

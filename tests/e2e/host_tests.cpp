@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/text_trace.h"
+#include "support/case_names.h"
 #include "support/run_book.h"
 #include "ui/texts.h"
 
@@ -177,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HeadlessKeys,
                                          // a special key is 0x00 and then its code
                                          KeyCase{"key F1", "00", "3b"},
                                          KeyCase{"key Down", "00", "50"},
-                                         KeyCase{"type n\nidle 5\ntype 7", "6e", "37"}));
+                                         KeyCase{"type n\nidle 5\ntype 7", "6e", "37"}),
+                         support::named_by([](const KeyCase& c) { return c.script; }));
 
 TEST(HeadlessRun, ScreenshotLine_WritesTheScreenOfThatMomentInTheCurrentDirectory) {
   support::TempDir dir;

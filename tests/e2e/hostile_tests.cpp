@@ -172,6 +172,22 @@ const std::vector<Case>& cases() {
       {"the coloured picture a FIFO is not waited for",
        [](const fs::path& d, const fs::path&) { fifo(d / "fl1.col"); },
        [](const fs::path& d, const fs::path&) { return book(d, kContinue); }, 3, nullptr},
+      {"settings from /dev/zero are refused, not read until the memory is full", nullptr,
+       [](const fs::path& d, const fs::path&) {
+         return book(d, kNewPicture, {"--settings", "/dev/zero"});
+       },
+       64,
+       [](const fs::path&, const Run& r) {
+         EXPECT_NE(r.err.find("/dev/zero: cannot read the settings: not a regular file"),
+                   std::string::npos)
+             << r.err;
+       }},
+      {"settings from a FIFO nobody writes to are refused, not waited for",
+       [](const fs::path& d, const fs::path&) { fifo(d / "settings.conf"); },
+       [](const fs::path& d, const fs::path&) {
+         return book(d, kNewPicture, {"--settings", (d / "settings.conf").string()});
+       },
+       64, nullptr},
       {"the drawing a FIFO is not waited for",
        [](const fs::path& d, const fs::path&) { fifo(d / "fl1.pic"); },
        [](const fs::path& d, const fs::path&) { return book(d, kNewPicture); }, 3,

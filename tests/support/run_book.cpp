@@ -1,5 +1,6 @@
 #include "support/run_book.h"
 
+#include "app/text_trace.h"
 #include "formats/indexed_png.h"
 #include "support/test_files.h"
 
@@ -177,14 +178,7 @@ Run run_limited(const fs::path& program, const std::vector<std::string>& args, c
 }
 
 std::string trace_line(int x, int y, int size, int colour, std::string_view text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string line = "text " + std::to_string(x) + " " + std::to_string(y) + " " +
-                     std::to_string(size) + " " + std::to_string(colour) + " ";
-  for (const char ch : text) {
-    line += kDigits[static_cast<unsigned char>(ch) >> 4];
-    line += kDigits[static_cast<unsigned char>(ch) & 15];
-  }
-  return line;
+  return host::trace_line(x, y, size, colour, text);
 }
 
 fs::path bundled_drawings() {

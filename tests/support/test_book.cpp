@@ -17,7 +17,7 @@ host::Script checked(const std::string& text) {
 
 TestBook::TestBook(platform::Adapter adapter, const std::string& script)
     : host(checked(script)), pc(adapter, host), book(pc) {
-  platform::connect(pc.printer, port::make_port_printer(printer_file().string()));
+  pc.printer.connect(port::make_port_printer(printer_file().string()));
   state::State& st = book.st;
   book.gr.DETECTGRAPH(st.GD, st.GM);
   if (st.GM == 4) st.GM = 0;

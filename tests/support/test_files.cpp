@@ -4,6 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "formats/picture_files.h"
+
 namespace support {
 
 namespace fs = std::filesystem;
@@ -33,8 +35,9 @@ std::vector<uint8_t> drawing_file(const std::function<int(int, int)>& colour_at)
   std::vector<uint8_t> bytes{0};
   int colour = colour_at(0, 0);
   int run = 0;
-  for (int i = 0; i < 198 * 198; ++i) {
-    const int c = colour_at(i % 198, i / 198);
+  constexpr int kSide = formats::kCgaPictureSide;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const int c = colour_at(i % kSide, i / kSide);
     if (c != colour || run == 64) {
       bytes.push_back(static_cast<uint8_t>(colour << 6 | (run - 1)));
       colour = c;

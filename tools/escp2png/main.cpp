@@ -11,7 +11,11 @@
 #include "escp2png/paper_size.h"
 #include "escp2png/sheet_png.h"
 
-namespace escp {
+namespace escp2png {
+
+using escp::Paper;
+using escp::Report;
+using escp::Sheet;
 namespace {
 
 constexpr int kWritten = 0;
@@ -172,29 +176,29 @@ std::string parse(int argc, char** argv, Request& r, bool& help) {
 }
 
 }  // namespace
-}  // namespace escp
+}  // namespace escp2png
 
 int main(int argc, char** argv) {
   try {
-    escp::Request request;
+    escp2png::Request request;
     bool help = false;
-    if (const std::string error = escp::parse(argc, argv, request, help); !error.empty()) {
-      escp::say(error);
-      return escp::kBadCommandLine;
+    if (const std::string error = escp2png::parse(argc, argv, request, help); !error.empty()) {
+      escp2png::say(error);
+      return escp2png::kBadCommandLine;
     }
     if (help) {
-      std::fputs(escp::kUsage.data(), stdout);
-      return escp::kWritten;
+      std::fputs(escp2png::kUsage.data(), stdout);
+      return escp2png::kWritten;
     }
     if (request.version) {
       std::fputs("colourbook-escp2png " COLOURBOOK_VERSION "\n", stdout);
-      return escp::kWritten;
+      return escp2png::kWritten;
     }
-    return escp::run(request);
+    return escp2png::run(request);
   } catch (const std::bad_alloc&) {
-    escp::say("not enough memory for these sheets (a lower --dpi needs less)");
+    escp2png::say("not enough memory for these sheets (a lower --dpi needs less)");
   } catch (const std::exception& failure) {
-    escp::say(std::string("internal error: ") + failure.what());
+    escp2png::say(std::string("internal error: ") + failure.what());
   }
-  return escp::kNotWritten;
+  return escp2png::kNotWritten;
 }

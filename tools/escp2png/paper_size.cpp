@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace escp {
+namespace escp2png {
 namespace {
 
 constexpr double kPointsAnInch = 72.0;
@@ -32,4 +32,4 @@ PaperSize system_paper() {
   return size;
 }
 
-}  // namespace escp
+}  // namespace escp2png

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace escp {
+namespace escp2png {
 
 struct PaperSize {
   std::string name;
@@ -18,4 +18,4 @@ std::optional<PaperSize> named_paper(std::string_view name);
 // when it names none libpaper knows.
 PaperSize system_paper();
 
-}  // namespace escp
+}  // namespace escp2png

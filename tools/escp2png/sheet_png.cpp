@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace escp {
+namespace escp2png {
 namespace {
 
 struct Output {
@@ -97,4 +97,4 @@ bool encode_sheet(const Sheet& sheet, std::vector<uint8_t>& png_bytes, std::stri
   return written;
 }
 
-}  // namespace escp
+}  // namespace escp2png

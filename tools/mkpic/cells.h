@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/picture_files.h"
+
 namespace mkpic {
 
-// A drawing is 198 x 198 cells; the VGA shows a cell as 2 x 2 pixels, the CGA as one.
-inline constexpr int kSide = 198;
+// A drawing is as many cells a side as the CGA's picture area has pixels; the VGA shows a
+// cell as 2 x 2 pixels.
+inline constexpr int kSide = formats::kCgaPictureSide;
 inline constexpr int kCellCount = kSide * kSide;
 
 // One byte a cell, row after row from the top left: 1 where a line is, 0 for the

@@ -10,7 +10,7 @@ struct Run {
   int cells;
 };
 
-constexpr int kLongestRun = 64;
+constexpr int kLongestRun = formats::kDrawingLongestRun;
 
 std::vector<Run> runs_of(const Cells& cells) {
   std::vector<Run> runs;

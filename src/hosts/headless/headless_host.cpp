@@ -19,7 +19,7 @@ Events stop(int code) {
 
 // A press or release happens where the pointer is.
 platform::MouseEvent mouse_event(const ScriptLine& line, const platform::Screen& screen) {
-  if (line.kind == ScriptLine::Kind::mouse_move) return {mouse_events::kMove, line.x, line.y};
+  if (line.kind == ScriptLine::Kind::mouse_move) return {mouse_events::kMove, line.x(), line.y()};
   const bool left = line.button == ScriptLine::Button::left;
   const bool down = line.kind == ScriptLine::Kind::mouse_down;
   const uint16_t condition = left
@@ -43,18 +43,22 @@ Events HeadlessHost::poll(const platform::Screen& screen, platform::Wait) {
   while (next_ < script_.lines.size()) {
     const ScriptLine& line = script_.lines[next_++];
     switch (line.kind) {
-      case ScriptLine::Kind::screenshot:
-        if (const std::string error = write_screenshot(line.file, screen); !error.empty()) {
+      case ScriptLine::Kind::screenshot: {
+        const std::string file(script_.file(line));
+        if (const std::string error = write_screenshot(file, screen); !error.empty()) {
           std::fprintf(stderr, "colourbook: script line %d: cannot write screenshot %s: %s\n",
-                       line.number, line.file.c_str(), error.c_str());
+                       script_.number(line), file.c_str(), error.c_str());
           return stop(kHostWriteFailed);
         }
         continue;
-      case ScriptLine::Kind::keys:
-        events.keys.reserve(line.keys.size() * static_cast<size_t>(line.count));
+      }
+      case ScriptLine::Kind::keys: {
+        const std::span<const uint8_t> keys = script_.keys(line);
+        events.keys.reserve(keys.size() * static_cast<size_t>(line.count));
         for (int i = 0; i < line.count; ++i)
-          events.keys.insert(events.keys.end(), line.keys.begin(), line.keys.end());
+          events.keys.insert(events.keys.end(), keys.begin(), keys.end());
         return events;
+      }
       case ScriptLine::Kind::idle:
         idle_left_ = line.count - 1;
         return events;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "formats/hex.h"
 #include "platform/keyboard.h"
 
 namespace host {
@@ -85,24 +86,57 @@ std::string_view rest_after(std::string_view line, std::string_view keyword) {
 // character in hex, so the message stays one readable line on any terminal.
 std::string shown(std::string_view line) {
   constexpr size_t kLongest = 60;
-  constexpr char kHex[] = "0123456789abcdef";
   std::string text;
   for (const char c : line.substr(0, kLongest)) {
     const auto byte = static_cast<unsigned char>(c);
     if ((byte >= 0x20 && byte != 0x7f) || c == '\t') {
       text += c;
     } else {
-      text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 15];
+      text += "\\x" + formats::hex({&c, 1});
     }
   }
   if (line.size() > kLongest) text += "...";
   return text;
 }
 
+// One line as parsed, before it is kept: the keys it gives or the file it names.
+struct Parsed {
+  ScriptLine line;
+  uint8_t key[2] = {};
+  size_t key_size = 0;
+  std::string_view text;  // a type line's characters, a screenshot's file
+
+  void add_key(uint8_t k) { key[key_size++] = k; }
+  std::string_view keys() const {
+    return key_size > 0 ? std::string_view(reinterpret_cast<const char*>(key), key_size) : text;
+  }
+  // The bytes the script's store keeps for it.
+  size_t stored_size() const {
+    if (line.kind == ScriptLine::Kind::keys) return 4 + keys().size();
+    if (line.kind == ScriptLine::Kind::screenshot) return 8 + text.size();
+    return 0;
+  }
+};
+
+void store_word(std::vector<uint8_t>& store, uint32_t word) {
+  const uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                            static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+  store.insert(store.end(), bytes, bytes + 4);
+}
+
+uint32_t stored_word(const std::vector<uint8_t>& store, size_t at) {
+  return store[at] | uint32_t{store[at + 1]} << 8 | uint32_t{store[at + 2]} << 16 |
+         uint32_t{store[at + 3]} << 24;
+}
+
+void store_text(std::vector<uint8_t>& store, std::string_view text) {
+  store_word(store, static_cast<uint32_t>(text.size()));
+  store.insert(store.end(), text.begin(), text.end());
+}
+
 // Fills `out` from one non-blank, non-comment line; returns the reason when it is bad.
-std::string parse_line(std::string_view line, ScriptLine& out) {
+std::string parse_line(std::string_view line, Parsed& parsed) {
+  ScriptLine& out = parsed.line;
   const std::vector<std::string_view> words = split_words(line);
   const std::string_view keyword = words.front();
   const size_t args = words.size() - 1;
@@ -120,8 +154,8 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
       count = *n;
     }
     out.kind = ScriptLine::Kind::keys;
-    if (key->special) out.keys.push_back(platform::keys::kSpecial);
-    out.keys.push_back(key->code);
+    if (key->special) parsed.add_key(platform::keys::kSpecial);
+    parsed.add_key(key->code);
     out.count = count;
     return {};
   }
@@ -131,14 +165,14 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
     for (const char c : text)
       if (c < 0x20 || c > 0x7e) return "TEXT must be printable ASCII (use byte HH)";
     out.kind = ScriptLine::Kind::keys;
-    out.keys.assign(text.begin(), text.end());
+    parsed.text = text;
     return {};
   }
   if (keyword == "byte") {
     const auto value = args == 1 ? parse_hex_byte(words[1]) : std::nullopt;
     if (!value) return "expected: byte HH (one or two hex digits)";
     out.kind = ScriptLine::Kind::keys;
-    out.keys.push_back(*value);
+    parsed.add_key(*value);
     return {};
   }
   if (keyword == "mouse") {
@@ -147,8 +181,7 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
       const auto y = args == 3 ? parse_number(words[3], 0, kMaxCoordinate) : std::nullopt;
       if (!x || !y) return "expected: mouse move X Y (screen pixel)";
       out.kind = ScriptLine::Kind::mouse_move;
-      out.x = *x;
-      out.y = *y;
+      out.stored = static_cast<uint32_t>(*x) | static_cast<uint32_t>(*y) << 16;
       return {};
     }
     if (args == 2 && (words[1] == "down" || words[1] == "up") &&
@@ -170,7 +203,7 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
     if (line.substr(0, 11) != "screenshot " || line.size() == 11)
       return "expected: screenshot FILE";
     out.kind = ScriptLine::Kind::screenshot;
-    out.file = std::string(rest_after(line, "screenshot"));
+    parsed.text = rest_after(line, "screenshot");
     return {};
   }
   if (keyword == "close") {
@@ -186,12 +219,10 @@ std::string parse_line(std::string_view line, ScriptLine& out) {
   return "unknown event (key, type, byte, mouse, idle, screenshot, close, hide)";
 }
 
-}  // namespace
-
-Script parse_script(std::string_view text) {
-  Script script;
+// Calls `take(number, line)` for each line that is not blank or a comment.
+template <typename Take>
+void for_each_event_line(std::string_view text, Take take) {
   int number = 0;
-  size_t more_errors = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -201,26 +232,71 @@ Script parse_script(std::string_view text) {
     size_t lead = 0;
     while (lead < line.size() && is_blank(line[lead])) ++lead;
     line.remove_prefix(lead);
-    if (line.empty() || line.front() == '#') continue;
+    if (!line.empty() && line.front() != '#') take(number, line);
+  }
+}
 
-    ScriptLine parsed;
-    parsed.number = number;
+}  // namespace
+
+std::span<const uint8_t> Script::keys(const ScriptLine& line) const {
+  return {store.data() + line.stored + 4, stored_word(store, line.stored)};
+}
+
+std::string_view Script::file(const ScriptLine& line) const {
+  return {reinterpret_cast<const char*>(store.data()) + line.stored + 8,
+          stored_word(store, line.stored + 4)};
+}
+
+int Script::number(const ScriptLine& line) const {
+  return static_cast<int>(stored_word(store, line.stored));
+}
+
+void Script::set_file(ScriptLine& line, std::string_view name) {
+  const int at = number(line);
+  line.stored = static_cast<uint32_t>(store.size());
+  store_word(store, static_cast<uint32_t>(at));
+  store_text(store, name);
+}
+
+Script parse_script(std::string_view text) {
+  // The first reading checks every line and measures what is kept, the second keeps it in
+  // room made once: a growing store would hold up to twice what it needs.
+  Script script;
+  size_t more_errors = 0, lines = 0, stored = 0;
+  for_each_event_line(text, [&](int number, std::string_view line) {
+    Parsed parsed;
     const std::string reason = parse_line(line, parsed);
     if (reason.empty()) {
-      if (script.errors.empty()) script.lines.push_back(std::move(parsed));
+      ++lines;
+      stored += parsed.stored_size();
     } else if (script.errors.size() < kMostErrors) {
       script.errors.push_back("script line " + std::to_string(number) + " \"" + shown(line) +
                               "\": " + reason);
     } else {
       ++more_errors;
     }
-  }
-  // Nothing of a bad script runs, so its good lines are not kept.
-  if (!script.errors.empty()) script.lines.clear();
+  });
   if (more_errors > 0) {
     script.errors.push_back("and " + std::to_string(more_errors) + " more bad script lines");
   }
-  script.lines.shrink_to_fit();
+  // Nothing of a bad script runs, so its good lines are not kept.
+  if (!script.errors.empty()) return script;
+
+  script.lines.reserve(lines);
+  script.store.reserve(stored);
+  for_each_event_line(text, [&](int number, std::string_view line) {
+    Parsed parsed;
+    parse_line(line, parsed);
+    ScriptLine& kept = script.lines.emplace_back(parsed.line);
+    if (kept.kind == ScriptLine::Kind::keys) {
+      kept.stored = static_cast<uint32_t>(script.store.size());
+      store_text(script.store, parsed.keys());
+    } else if (kept.kind == ScriptLine::Kind::screenshot) {
+      kept.stored = static_cast<uint32_t>(script.store.size());
+      store_word(script.store, static_cast<uint32_t>(number));
+      store_text(script.store, parsed.text);
+    }
+  });
   return script;
 }
 

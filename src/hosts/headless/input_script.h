@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +24,17 @@ struct ScriptLine {
   };
   enum class Button : uint8_t { left, right };
 
+  // A line takes a few bytes, whatever its kind, so that a script of short lines held in
+  // memory stays within a small multiple of its text: what varies (keys, a file name) is in
+  // the script's text store.
   Kind kind = Kind::keys;
   Button button = Button::left;
-  std::vector<uint8_t> keys;  // keys: the characters once, a special key as 0x00 and its code
-  int x = 0, y = 0;           // mouse_move: screen pixel
-  int count = 1;              // keys: how many times they come; idle: polls with no event
-  std::string file;           // screenshot
-  int number = 0;             // where it stands in the script, from 1
+  int32_t count = 1;    // keys: how many times they come; idle: polls with no event
+  uint32_t stored = 0;  // keys, screenshot: where the script's store holds the rest;
+                        // mouse_move: the screen pixel, x in the low half
+
+  int x() const { return static_cast<int>(stored & 0xffff); }
+  int y() const { return static_cast<int>(stored >> 16); }
 };
 
 struct Script {
@@ -37,6 +42,16 @@ struct Script {
   // One message per bad line, naming its number and the start of its text, up to
   // kMostErrors; one more says how many bad lines follow. Empty when the script is good.
   std::vector<std::string> errors;
+
+  // A keys line's characters once, a special key as 0x00 and its code.
+  std::span<const uint8_t> keys(const ScriptLine& line) const;
+  // A screenshot line's file, and where the line stands in the script (from 1).
+  std::string_view file(const ScriptLine& line) const;
+  int number(const ScriptLine& line) const;
+  // Gives a screenshot line another file (a test rig keeps its screenshots to itself).
+  void set_file(ScriptLine& line, std::string_view file);
+
+  std::vector<uint8_t> store;  // for each keys line: size, bytes; screenshot: number, size, name
 };
 
 inline constexpr size_t kMostErrors = 20;
@@ -44,7 +59,8 @@ inline constexpr size_t kMostErrors = 20;
 inline constexpr size_t kLargestScript = size_t{16} << 20;
 
 // Reads the whole script; nothing of a script with errors may run. A line's repeat count
-// stays a count, so what the script holds stays within a small multiple of its text.
+// stays a count, and the lines are counted before they are kept, so what the script holds
+// stays within a small multiple of its text (at most 3 times).
 Script parse_script(std::string_view text);
 
 }  // namespace host

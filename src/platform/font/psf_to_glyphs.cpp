@@ -36,11 +36,6 @@ std::optional<std::vector<uint8_t>> read_gzip(const char* path) {
   return bytes;
 }
 
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
 // PSF 1: 2-byte magic, mode, glyph height; the table holds 16-bit code points per glyph,
 // 0xFFFE before a sequence and 0xFFFF after the glyph's entries.
 std::optional<Font> parse_psf1(const std::vector<uint8_t>& b, std::string& error) {
@@ -79,56 +74,6 @@ std::optional<Font> parse_psf1(const std::vector<uint8_t>& b, std::string& error
   return font;
 }
 
-// PSF 2: 32-byte header; the table holds UTF-8 per glyph, 0xFE before a sequence and 0xFF
-// after the glyph's entries.
-std::optional<Font> parse_psf2(const std::vector<uint8_t>& b, std::string& error) {
-  if (b.size() < 32) {
-    error = "header cut short";
-    return std::nullopt;
-  }
-  const uint32_t header = le32(b, 8), flags = le32(b, 12), count = le32(b, 16),
-                 bytes_per_glyph = le32(b, 20), height = le32(b, 24), width = le32(b, 28);
-  if (width != 8 || height != 8 || bytes_per_glyph != 8) {
-    error = "glyphs are not 8 x 8";
-    return std::nullopt;
-  }
-  if (header < 32 || count > 65536 || b.size() < header + size_t{count} * 8) {
-    error = "file ends inside the glyphs";
-    return std::nullopt;
-  }
-  Font font;
-  size_t at = header;
-  for (size_t g = 0; g < count; ++g, at += 8) {
-    std::array<uint8_t, 8> glyph{};
-    for (size_t row = 0; row < 8; ++row) glyph[row] = b[at + row];
-    font.glyphs.push_back(glyph);
-  }
-  if ((flags & 1) == 0) return font;
-  size_t glyph = 0;
-  bool in_sequence = false;
-  while (at < b.size() && glyph < count) {
-    const uint8_t lead = b[at];
-    if (lead == 0xFF) {
-      ++glyph;
-      in_sequence = false;
-      ++at;
-      continue;
-    }
-    if (lead == 0xFE) {
-      in_sequence = true;
-      ++at;
-      continue;
-    }
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (at + length > b.size()) break;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) code = code << 6 | (b[at + i] & 0x3F);
-    if (!in_sequence) font.glyph_of.emplace(code, glyph);
-    at += length;
-  }
-  return font;
-}
-
 // The character each code page 862 byte stands for, where the program needs one.
 std::optional<char32_t> cp862_code_point(unsigned byte) {
   if (byte >= 0x20 && byte <= 0x7E) return byte;
@@ -150,11 +95,8 @@ int main(int argc, char** argv) {
   }
   std::string error = "not a PSF font";
   std::optional<Font> font;
-  if ((*bytes)[0] == 0x36 && (*bytes)[1] == 0x04) {
-    font = parse_psf1(*bytes, error);
-  } else if (le32(*bytes, 0) == 0x864AB572) {
-    font = parse_psf2(*bytes, error);
-  }
+  // The console font is PSF 1; that is the only kind this needs to read.
+  if ((*bytes)[0] == 0x36 && (*bytes)[1] == 0x04) font = parse_psf1(*bytes, error);
   if (!font) {
     std::cerr << argv[1] << ": " << error << "\n";
     return 1;

@@ -1,7 +1,6 @@
 #include "colouring/region_fill.h"
 
 #include "colouring/action_log.h"
-#include "mouse/mouse_procedures.h"
 
 namespace colouring {
 namespace {
@@ -43,16 +42,9 @@ void keyboard_fill(state::Book& b) {
   st.CURY = st.PREVY;
 }
 
-void MOUPICTURE(state::Book& b, platform::PixelSet* painted) {
-  state::State& st = b.st;
-  mouse::HIDEMOUSE(b);
-  read_point_colour(b, st.GRX, st.GRY);
-  st.CURX = static_cast<int16_t>(st.GRX);
-  st.CURY = static_cast<int16_t>(st.GRY);
-  st.SWDOT = 0;
-  TSAVEPIC(b);
-  st.GRX = static_cast<uint16_t>(scan_and_flood(b, st.GRX, st.GRY, 2, painted));
-  mouse::MOUSHOWMOUSE(b);
+int point_fill(state::Book& b, int x, int y, int seed_offset, platform::PixelSet* painted) {
+  read_point_colour(b, x, y);
+  return scan_and_flood(b, x, y, seed_offset, painted);
 }
 
 void replay_fill(state::Book& b) {

@@ -11,9 +11,10 @@ namespace colouring {
 // Enter in the picture focus: fills at the cursor (CURX, CURY), recorded, and shows the
 // cursor again.
 void keyboard_fill(state::Book& b);
-// A left press on the picture: fills at (GRX, GRY), recorded, pointer hidden meanwhile;
-// GRX is left on the stop pixel. The pixels painted are added to `painted` when given.
-void MOUPICTURE(state::Book& b, platform::PixelSet* painted = nullptr);
+// The fill at (x, y) without its bookkeeping: reads the point's colour, scans and floods
+// from `seed_offset` left of the stop pixel. Returns the stop column; the pixels painted are
+// added to `painted` when given.
+int point_fill(state::Book& b, int x, int y, int seed_offset, platform::PixelSet* painted);
 // A replayed fill at (CURX, CURY), not recorded; CURX is left on the stop pixel.
 void replay_fill(state::Book& b);
 // The 2 x 2 pencil dot whose bottom-right pixel is (x, y); recorded from CURX, CURY first

@@ -55,7 +55,7 @@ class BlockWriter {
     b_.st.ERR1 = code;
     b_.gr.CLEARDEVICE();
     files::ERROR(b_, static_cast<int16_t>(code));
-    state::end_program(2);
+    state::exit_with(2);
   }
 
   state::Book& b_;
@@ -121,7 +121,7 @@ void draw_blocks(state::Book& b, platform::RecordFile& file) {
   size_t blocks_left = most_blocks(b);
   size_t done = 0;
   if (const uint16_t code = file.block_read(block, 1, done); code != platform::io::kOk) {
-    state::end_program(code);
+    state::exit_with(code);
   }
   st.NMBBYTE = static_cast<int16_t>(kBlock);
   st.ERR = false;
@@ -133,7 +133,7 @@ void draw_blocks(state::Book& b, platform::RecordFile& file) {
       draw_run(b, block[k], block[k + 1], x, y);
     }
     if (const uint16_t code = file.block_read(block, 1, done); code != platform::io::kOk) {
-      state::end_program(code);
+      state::exit_with(code);
     }
   }
 }
@@ -145,7 +145,7 @@ void WRITECOLPIC(state::Book& b) {
   auto& gr = b.gr;
   st.FLNAMECOL = "fl" + st.FLNM + ".col";
   platform::RecordFile file(kCurrentDirectory, st.FLNAMECOL, kBlock);
-  if (file.rewrite() != platform::io::kOk) state::end_program(1);
+  if (file.rewrite() != platform::io::kOk) state::exit_with(1);
   BlockWriter writer(b, file);
   const std::span<const uint8_t> screen = gr.pixels();
   const int width = gr.width();
@@ -168,7 +168,7 @@ void VESPRINTURE(state::Book& b) {
     return;
   }
   draw_blocks(b, file);
-  if (const uint16_t code = file.close(); code != platform::io::kOk) state::end_program(code);
+  if (const uint16_t code = file.close(); code != platform::io::kOk) state::exit_with(code);
   b.gr.SETCOLOR(st.COLORF);
   b.gr.RECTANGLE(0, 0, st.layout.BORDER + 1, st.layout.BORDER + 1);
 }

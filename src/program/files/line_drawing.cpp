@@ -27,17 +27,17 @@ bool read_drawing(state::Book& b) {
   }
   int32_t records = 0;
   if (const uint16_t code = file.file_size(records); code != platform::io::kOk) {
-    state::end_program(code);
+    state::exit_with(code);
   }
   size_t done = 0;
   const std::span<uint8_t> buffer(st.VAREA.data() + 1, state::kFileBuffer);
   const auto wanted = static_cast<size_t>(std::min(records, kMaxRecords));
   if (const uint16_t code = file.block_read(buffer, wanted, done); code != platform::io::kOk) {
-    state::end_program(code);
+    state::exit_with(code);
   }
   st.NMBREC = static_cast<int16_t>(done);
   st.NMBBYTE = static_cast<int16_t>(done * kRecord);
-  if (const uint16_t code = file.close(); code != platform::io::kOk) state::end_program(code);
+  if (const uint16_t code = file.close(); code != platform::io::kOk) state::exit_with(code);
   return true;
 }
 
@@ -57,7 +57,7 @@ void decode(state::Book& b) {
   st.X = 1;
   st.Y = 1;
   b.gr.SETLINESTYLE(0, 0, 1);
-  st.S = std::min<int16_t>(64, st.layout.BORDER);
+  st.S = std::min<int16_t>(formats::kDrawingLongestRun, st.layout.BORDER);
   const int cell = st.layout.drawing_cell;
   for (int i = 2; i <= st.NMBBYTE; ++i) {
     const int run = st.VAREA[i];

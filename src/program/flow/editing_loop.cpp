@@ -4,12 +4,12 @@
 #include <initializer_list>
 
 #include "colouring/action_log.h"
+#include "colouring/cursor.h"
 #include "colouring/region_fill.h"
 #include "flow/main_loop.h"
 #include "mouse/mouse_editing.h"
 #include "mouse/mouse_procedures.h"
 #include "print/printer_dump.h"
-#include "ui/cursor.h"
 #include "ui/help.h"
 #include "ui/menus.h"
 
@@ -32,7 +32,7 @@ Pass finish_question(Book& b) {
   // The child is leaving the picture unsaved: closing the window now ends the run at once.
   b.kb.set_close_key(std::nullopt);
   EXIT1(b);
-  if (state::is_yes(b.st.WORKBYTE)) program_end(b);
+  if (state::is_yes(b.st.WORKBYTE)) finish_program(b);
   return Pass::ends;
 }
 
@@ -47,36 +47,34 @@ void read_menu_keys(Book& b, std::initializer_list<Key> ending) {
   } while (!is_one_of(b.st.ANSWER, ending));
 }
 
-Pass colour_branch(Book& b) {
+// What the colour menu and the pattern menu do differently; their branches are otherwise one.
+struct Menu {
+  bool colours;       // the colour menu puts its arrow in place as the branch begins
+  Key to_other_menu;  // the arrow key that crosses to the other menu
+  void (*cross)(Book&);
+  void (*select)(Book&);
+};
+
+constexpr Menu kColourMenu{true, keys::kRight, ui::arrow_to_pattern_menu, ui::select_colour};
+constexpr Menu kPatternMenu{false, keys::kLeft, ui::arrow_to_colour_menu, ui::select_pattern};
+
+// The pattern menu's rows, 0 to 10.
+constexpr int16_t kLastPatternRow = 10;
+
+Pass menu_branch(Book& b, const Menu& menu) {
   State& st = b.st;
-  st.BARNUMB = static_cast<int16_t>(st.layout.COLNUMB - 1);
-  ui::MOVEARROW(b);
-  read_menu_keys(
-      b, {keys::kEnter, keys::kEsc, keys::kRight, keys::kF2, keys::kF10, keys::kF1, keys::kF9});
+  st.BARNUMB = menu.colours ? static_cast<int16_t>(st.layout.COLNUMB - 1) : kLastPatternRow;
+  if (menu.colours) ui::MOVEARROW(b);
+  read_menu_keys(b, {keys::kEnter, keys::kEsc, menu.to_other_menu, keys::kF2, keys::kF10, keys::kF1,
+                     keys::kF9});
   // The help window's closing key goes through the steps after it as if it had ended the
   // key reading.
   if (st.ANSWER == keys::kEsc) return finish_question(b);
   if (st.ANSWER == keys::kF1) ui::HELP(b);
   if (st.ANSWER == keys::kF9) print_picture(b);
-  if (st.ANSWER == keys::kRight) ui::arrow_to_pattern_menu(b);
+  if (st.ANSWER == menu.to_other_menu) menu.cross(b);
   if (st.ANSWER == keys::kF2) st.FIELD = state::kFocusPicture;
-  if (st.ANSWER == keys::kEnter) ui::select_colour(b);
-  st.PREVX = st.CURX;
-  st.PREVY = st.CURY;
-  return Pass::goes_on;
-}
-
-Pass pattern_branch(Book& b) {
-  State& st = b.st;
-  st.BARNUMB = 10;
-  read_menu_keys(
-      b, {keys::kEnter, keys::kEsc, keys::kLeft, keys::kF2, keys::kF10, keys::kF1, keys::kF9});
-  if (st.ANSWER == keys::kEsc) return finish_question(b);
-  if (st.ANSWER == keys::kF1) ui::HELP(b);
-  if (st.ANSWER == keys::kF9) print_picture(b);
-  if (st.ANSWER == keys::kLeft) ui::arrow_to_colour_menu(b);
-  if (st.ANSWER == keys::kF2) st.FIELD = state::kFocusPicture;
-  if (st.ANSWER == keys::kEnter) ui::select_pattern(b);
+  if (st.ANSWER == keys::kEnter) menu.select(b);
   st.PREVX = st.CURX;
   st.PREVY = st.CURY;
   return Pass::goes_on;
@@ -85,15 +83,15 @@ Pass pattern_branch(Book& b) {
 Pass picture_branch(Book& b, PictureFocus& focus) {
   State& st = b.st;
   if (focus.resuming) {
-    ui::picture_focus_resume(b, focus.cursor_shown);
+    colouring::picture_focus_resume(b, focus.cursor_shown);
   } else {
-    ui::picture_focus_entry(b);
+    colouring::picture_focus_entry(b);
   }
   focus.resuming = true;
   focus.cursor_shown = true;
   do {
     st.ANSWER = b.kb.READKEY();
-    focus.cursor_shown = ui::picture_key(b, focus.cursor_shown);
+    focus.cursor_shown = colouring::picture_key(b, focus.cursor_shown);
     if (st.ANSWER == keys::kEnter) {
       colouring::keyboard_fill(b);
       focus.cursor_shown = true;
@@ -106,14 +104,14 @@ Pass picture_branch(Book& b, PictureFocus& focus) {
     // the next pass finds it hidden and shows it once.
     const int16_t x = st.CURX;
     const int16_t y = st.CURY;
-    if (focus.cursor_shown) ui::toggle_cursor(b);
+    if (focus.cursor_shown) colouring::toggle_cursor(b);
     focus.cursor_shown = false;
     colouring::TRESPIC(b);
     st.CURX = x;
     st.CURY = y;
   }
   if (st.ANSWER == keys::kF2) {
-    ui::picture_focus_exit(b);
+    colouring::picture_focus_exit(b);
     focus = PictureFocus{};
   }
   if (st.ANSWER == keys::kEsc) return finish_question(b);
@@ -121,7 +119,7 @@ Pass picture_branch(Book& b, PictureFocus& focus) {
   if (st.ANSWER == keys::kF1) ui::HELP(b);
   // The saved picture must not hold the cross.
   if (st.ANSWER == keys::kF10 && focus.cursor_shown) {
-    ui::toggle_cursor(b);
+    colouring::toggle_cursor(b);
     focus.cursor_shown = false;
   }
   st.PREVX = st.CURX;
@@ -160,10 +158,10 @@ Pass run_editing_loop(Book& b) {
     Pass outcome = Pass::goes_on;
     switch (st.FIELD) {
       case state::kFocusColours:
-        outcome = colour_branch(b);
+        outcome = menu_branch(b, kColourMenu);
         break;
       case state::kFocusPatterns:
-        outcome = pattern_branch(b);
+        outcome = menu_branch(b, kPatternMenu);
         break;
       case state::kFocusPicture:
         outcome = picture_branch(b, picture);

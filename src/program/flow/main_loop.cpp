@@ -8,6 +8,7 @@
 #include "mouse/mouse_procedures.h"
 #include "ui/menus.h"
 #include "ui/texts.h"
+#include "ui/title_lines.h"
 
 namespace flow {
 namespace {
@@ -34,7 +35,7 @@ void show_choice_screen(Book& b) {
   gr.SETCOLOR(gr.GETMAXCOLOR());
   for (size_t k = 1; k <= ui::texts::kTitleLines.size(); ++k) {
     st.KD = static_cast<uint16_t>(st.layout.IV * (k + 1));
-    gr.OUTTEXTXY(10, st.KD, ui::texts::kTitleLines[k - 1]);
+    gr.OUTTEXTXY(10, st.KD, ui::title_line(b, k));
   }
   gr.SETTEXTSTYLE(0, 0, 1);
   gr.OUTTEXTXY(10, gr.GETMAXY() - 20, ui::texts::kCodePrompt);
@@ -59,7 +60,7 @@ Pass ask_new_picture(Book& b) {
   st.WORKBYTE = b.kb.READKEY();
   if (st.WORKBYTE == platform::keys::kEsc) {
     EXIT1(b);
-    if (state::is_yes(st.WORKBYTE)) program_end(b);
+    if (state::is_yes(st.WORKBYTE)) finish_program(b);
     return Pass::ends;
   }
   if (st.WORKBYTE != platform::keys::kEnter) {
@@ -122,7 +123,7 @@ void pass(Book& b) {
   if (run_editing_loop(b) == Pass::ends) return;
   if (st.FIELD == state::kFocusMouse) mouse::MOUSEEND(b);
   files::WRITECOLPIC(b);
-  if (b.kb.close_requested()) program_end(b);
+  if (b.kb.close_requested()) finish_program(b);
   gr.CLEARDEVICE();
 }
 
@@ -135,7 +136,7 @@ void GRMODE(Book& b) {
   // The CGA is detected in its two-colour mode; the book uses the four-colour one.
   if (st.GM == 4) st.GM = 0;
   gr.INITGRAPH(st.GD, st.GM, "");
-  if (gr.GRAPHRESULT() != 0) state::end_program(1);
+  if (gr.GRAPHRESULT() != 0) state::exit_with(1);
   st.layout = state::layout_for(st.GD);
   gr.SETTEXTSTYLE(0, 0, 1);
   st.CL = static_cast<int16_t>(gr.GETMAXCOLOR());
@@ -150,11 +151,11 @@ void EXIT1(Book& b) {
   gr.CLEARDEVICE();
 }
 
-void program_end(Book& b) {
+void finish_program(Book& b) {
   b.st.EOJ = true;
   b.gr.RESTORECRTMODE();
   b.gr.CLOSEGRAPH();
-  state::end_program(0);
+  state::exit_with(0);
 }
 
 void main_loop(Book& b) {

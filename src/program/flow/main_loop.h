@@ -21,7 +21,7 @@ void GRMODE(Book& b);
 // The finish question: answer in WORKBYTE, screen cleared before and after.
 void EXIT1(Book& b);
 // A yes to the finish question: text mode back, exit code 0.
-[[noreturn]] void program_end(Book& b);
+[[noreturn]] void finish_program(Book& b);
 // The main loop: one pass per picture until the program ends.
 void main_loop(Book& b);
 

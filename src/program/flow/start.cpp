@@ -4,12 +4,12 @@ namespace flow {
 namespace {
 
 // However the run ends, no call-back into this run's state may stay with the driver.
-class MouseRelease {
+class MouseReset {
  public:
-  explicit MouseRelease(platform::MouseDriver& mouse) : mouse_(mouse) {}
-  ~MouseRelease() { mouse_.reset(); }
-  MouseRelease(const MouseRelease&) = delete;
-  MouseRelease& operator=(const MouseRelease&) = delete;
+  explicit MouseReset(platform::MouseDriver& mouse) : mouse_(mouse) {}
+  ~MouseReset() { mouse_.reset(); }
+  MouseReset(const MouseReset&) = delete;
+  MouseReset& operator=(const MouseReset&) = delete;
 
  private:
   platform::MouseDriver& mouse_;
@@ -29,7 +29,7 @@ void start(Book& b) {
 }  // namespace
 
 void run(platform::Pc& pc) {
-  MouseRelease release(pc.mouse);
+  MouseReset release(pc.mouse);
   Book b(pc);
   start(b);
 }

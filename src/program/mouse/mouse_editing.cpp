@@ -1,5 +1,6 @@
 #include "mouse/mouse_editing.h"
 
+#include "colouring/action_log.h"
 #include "colouring/region_fill.h"
 #include "mouse/mouse_procedures.h"
 #include "ui/menus.h"
@@ -47,7 +48,7 @@ void left_press_fill(Book& b) {
   // The point itself counts too: a fill that painted nothing would otherwise be recorded on
   // every pass.
   press.left_painted.add(st.GRX, st.GRY);
-  colouring::MOUPICTURE(b, &press.left_painted);
+  MOUPICTURE(b, &press.left_painted);
 }
 
 bool repeats_last_dot(State& st) {
@@ -96,6 +97,17 @@ void mouse_pass(Book& b) {
 void forget_presses(Book& b) {
   b.st.presses.left_held = false;
   b.st.presses.right_held = false;
+}
+
+void MOUPICTURE(Book& b, platform::PixelSet* painted) {
+  State& st = b.st;
+  HIDEMOUSE(b);
+  st.CURX = static_cast<int16_t>(st.GRX);
+  st.CURY = static_cast<int16_t>(st.GRY);
+  st.SWDOT = 0;
+  colouring::TSAVEPIC(b);
+  st.GRX = static_cast<uint16_t>(colouring::point_fill(b, st.GRX, st.GRY, 2, painted));
+  MOUSHOWMOUSE(b);
 }
 
 void MOUCOLOR(Book& b) {

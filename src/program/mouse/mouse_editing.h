@@ -11,6 +11,9 @@ namespace mouse {
 void mouse_pass(state::Book& b);
 // The presses seen so far are over: the next pass that finds a button down starts afresh.
 void forget_presses(state::Book& b);
+// A left press on the picture: fills at (GRX, GRY), recorded, pointer hidden meanwhile;
+// GRX is left on the stop pixel. The pixels painted are added to `painted` when given.
+void MOUPICTURE(state::Book& b, platform::PixelSet* painted = nullptr);
 // A left press in the colour column at (GRX, GRY): selects the swatch's colour.
 void MOUCOLOR(state::Book& b);
 // A left press in the pattern column: selects the pattern of GRY's row.

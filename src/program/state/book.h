@@ -13,7 +13,7 @@ namespace state {
 using platform::Key;
 
 // Ends the program with this exit code, wherever it must stop.
-[[noreturn]] inline void end_program(int code) {
+[[noreturn]] inline void exit_with(int code) {
   throw platform::Exit{code};
 }
 
@@ -27,8 +27,14 @@ inline constexpr Key kFocusPatterns = 'S';
 inline constexpr Key kFocusPicture = 'P';
 inline constexpr Key kFocusMouse = 'M';
 
-inline constexpr int16_t EV_MOU_MOVE = 1, EV_LEFT_PRESS = 2, EV_LEFT_REL = 4, EV_RIGHT_PRESS = 8,
-                         EV_RIGHT_REL = 16, EV_MOU_ALL = 31, LBITS = 6, RBITS = 24;
+// The mouse driver's condition bits, under the names the mouse procedures use.
+namespace events = platform::mouse_events;
+inline constexpr int16_t EV_MOU_MOVE = events::kMove, EV_LEFT_PRESS = events::kLeftPress,
+                         EV_LEFT_REL = events::kLeftRelease, EV_RIGHT_PRESS = events::kRightPress,
+                         EV_RIGHT_REL = events::kRightRelease,
+                         EV_MOU_ALL = EV_MOU_MOVE | EV_LEFT_PRESS | EV_LEFT_REL | EV_RIGHT_PRESS |
+                                      EV_RIGHT_REL,
+                         LBITS = EV_LEFT_PRESS | EV_LEFT_REL, RBITS = EV_RIGHT_PRESS | EV_RIGHT_REL;
 inline constexpr uint16_t kPencilCode = 99;
 inline constexpr int kLogWords = 8008;
 inline constexpr int kFileBuffer = 12000;

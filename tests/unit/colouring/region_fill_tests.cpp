@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "mouse/mouse_editing.h"
 #include "support/test_book.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST_F(RegionFill, SolidFillPaintsWhatAFloodBoundedByTheStopColourReaches) {
         case Variant::mouse:
           st.GRX = static_cast<uint16_t>(c.x);
           st.GRY = static_cast<uint16_t>(c.y);
-          colouring::MOUPICTURE(b);
+          mouse::MOUPICTURE(b);
           EXPECT_EQ(st.GRX, stop);
           EXPECT_EQ(st.CURX, c.x);
           EXPECT_EQ(st.CURY, c.y);
@@ -176,7 +177,7 @@ TEST_F(RegionFill, KeyboardAndMouseFillsAreRecordedBeforeTheyPaintAndTheReplayIs
   colouring::keyboard_fill(b);
   st.GRX = 171;
   st.GRY = 80;
-  colouring::MOUPICTURE(b);
+  mouse::MOUPICTURE(b);
   st.CURX = 95;
   st.CURY = 20;
   colouring::replay_fill(b);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace host {
 namespace {
 
@@ -103,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--folder", "/no/such/dir"}, "not a directory"},
                     BadCase{{"--user-folder", "--folder", "/"}, "--folder and --user-folder"},
                     BadCase{{"--settings", ""}, "must not be empty"},
-                    BadCase{{"--display", "vga", "--display", "cga"}, "given twice"}));
+                    BadCase{{"--display", "vga", "--display", "cga"}, "given twice"}),
+    support::named_by([](const BadCase& c) {
+      std::string words;
+      for (const std::string_view arg : c.args) words += std::string(arg) + ' ';
+      return words;
+    }));
 
 }  // namespace
 }  // namespace host

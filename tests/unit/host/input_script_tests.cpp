@@ -25,8 +25,8 @@ TEST_P(ScriptKeyLines, Parse_KeyLine_GivesItsCharacters) {
   const ScriptLine& line = script.lines[0];
   EXPECT_EQ(line.kind, Kind::keys);
   Bytes delivered;
-  for (int i = 0; i < line.count; ++i)
-    delivered.insert(delivered.end(), line.keys.begin(), line.keys.end());
+  const std::span<const uint8_t> keys = script.keys(line);
+  for (int i = 0; i < line.count; ++i) delivered.insert(delivered.end(), keys.begin(), keys.end());
   EXPECT_EQ(delivered, GetParam().keys);
 }
 
@@ -95,18 +95,17 @@ TEST(Script, Parse_MouseIdleAndScreenshot_KeepTheirValuesAndLineNumbers) {
   ASSERT_EQ(script.lines.size(), 5u);
   const ScriptLine& move = script.lines[0];
   EXPECT_EQ(move.kind, Kind::mouse_move);
-  EXPECT_EQ(move.x, 12);
-  EXPECT_EQ(move.y, 345);
-  EXPECT_EQ(move.number, 2);
+  EXPECT_EQ(move.x(), 12);
+  EXPECT_EQ(move.y(), 345);
   EXPECT_EQ(script.lines[1].kind, Kind::mouse_down);
   EXPECT_EQ(script.lines[1].button, ScriptLine::Button::right);
-  EXPECT_EQ(script.lines[1].number, 4);
   EXPECT_EQ(script.lines[2].kind, Kind::mouse_up);
   EXPECT_EQ(script.lines[2].button, ScriptLine::Button::left);
   EXPECT_EQ(script.lines[3].kind, Kind::idle);
   EXPECT_EQ(script.lines[3].count, 7);
   EXPECT_EQ(script.lines[4].kind, Kind::screenshot);
-  EXPECT_EQ(script.lines[4].file, "shots/after fill.png");
+  EXPECT_EQ(script.file(script.lines[4]), "shots/after fill.png");
+  EXPECT_EQ(script.number(script.lines[4]), 7);
 }
 
 TEST(Script, Parse_SeveralBadLines_ReportsEveryOne) {
@@ -123,7 +122,8 @@ TEST(Script, Parse_RepeatCounts_StayCountsAndBadLinesStayFew) {
   const Script good = parse_script(text);
   ASSERT_TRUE(good.errors.empty());
   ASSERT_EQ(good.lines.size(), 500u);
-  EXPECT_EQ(good.lines[499].keys, (Bytes{0x00, 0x3b}));
+  const std::span<const uint8_t> keys = good.keys(good.lines[499]);
+  EXPECT_EQ(Bytes(keys.begin(), keys.end()), (Bytes{0x00, 0x3b}));
   EXPECT_EQ(good.lines[499].count, 1'000'000);
 
   // A bad line after them: nothing of the script is kept, only the message.
@@ -144,6 +144,18 @@ TEST(Script, Parse_RepeatCounts_StayCountsAndBadLinesStayFew) {
   const Script lots = parse_script(many);
   ASSERT_EQ(lots.errors.size(), kMostErrors + 1);
   EXPECT_EQ(lots.errors.back(), "and 980 more bad script lines");
+}
+
+TEST(Script, Parse_ManyShortLines_HoldsAtMostThreeTimesTheText) {
+  for (const std::string line : {"hide\n", "key F1\n", "type a\n", "idle 1\n", "byte 0d\n",
+                                 "mouse move 1 2\n", "screenshot a\n"}) {
+    std::string text;
+    while (text.size() < (size_t{1} << 20)) text += line;
+    const Script script = parse_script(text);
+    ASSERT_TRUE(script.errors.empty()) << line;
+    const size_t held = script.lines.capacity() * sizeof(ScriptLine) + script.store.capacity();
+    EXPECT_LE(held, 3 * text.size()) << line;
+  }
 }
 
 TEST(Script, Parse_OnlyCommentsAndBlanks_IsAnEmptyGoodScript) {

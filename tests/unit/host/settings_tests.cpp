@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -126,18 +127,58 @@ TEST_P(SettingsErrors, ApplySettings_BadLine_NamesTheFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SettingsErrors,
-    testing::Values(BadLine{"scale = 99", "1: scale must be a whole number from 1 to 16"},
-                    BadLine{"# comment\n\n  nonsense\n", "3: expected name = value"},
-                    BadLine{"= cga", "1: expected name = value"},
-                    BadLine{"colour = red", "1: unknown setting colour"},
-                    BadLine{"headless = yes", "1: unknown setting headless"},
-                    BadLine{"--scale = 2", "1: unknown setting --scale"},
-                    BadLine{"fullscreen = maybe", "1: fullscreen takes yes or no"},
-                    BadLine{"display = ega", "1: display must be vga or cga"},
-                    BadLine{"drawings = /no/such/dir", "1: drawings /no/such/dir: not a directory"},
-                    BadLine{"scale = 2\r\nscale = 3\r\n", "2: scale given twice"},
-                    BadLine{"folder = /\nuser-folder = yes",
-                            "2: folder and user-folder together"}));
+    testing::Values(
+        BadLine{"scale = 99", "1: scale must be a whole number from 1 to 16"},
+        BadLine{"# comment\n\n  nonsense\n", "3: expected name = value"},
+        BadLine{"= cga", "1: expected name = value"},
+        BadLine{"colour = red", "1: unknown setting colour (did you mean folder?)"},
+        BadLine{"headless = yes", "1: unknown setting headless (did you mean scale?)"},
+        BadLine{"--scale = 2", "1: unknown setting --scale (did you mean scale?)"},
+        BadLine{"Sacle = 2", "1: unknown setting sacle (did you mean scale?)"},
+        BadLine{"fullscreen = maybe", "1: fullscreen takes yes or no (or true/false, on/off, 1/0)"},
+        BadLine{"printer = \"lp", "1: the value's closing \" is missing"},
+        BadLine{"printer = \"lp\" x", "1: only a # comment may follow the quoted value"},
+        BadLine{"\xEF\xBB\xBFscale = 2\nSCALE = 3", "2: scale given twice"},
+        BadLine{"display = ega", "1: display must be vga or cga"},
+        BadLine{"drawings = /no/such/dir", "1: drawings /no/such/dir: not a directory"},
+        BadLine{"scale = 2\r\nscale = 3\r\n", "2: scale given twice"},
+        BadLine{"folder = /\nuser-folder = yes", "2: folder and user-folder together"}));
+
+struct GoodLines {
+  std::string text;
+  std::string printer;
+  int scale;
+  bool fullscreen;
+};
+
+class SettingsForms : public testing::TestWithParam<GoodLines> {};
+
+TEST_P(SettingsForms, ApplySettings_WhatPeopleWrite_IsTaken) {
+  Options options;
+  ASSERT_EQ(apply_settings(GetParam().text, "c.conf", options), "") << GetParam().text;
+  EXPECT_EQ(options.printer, GetParam().printer) << GetParam().text;
+  EXPECT_EQ(options.scale, GetParam().scale) << GetParam().text;
+  EXPECT_EQ(options.fullscreen, GetParam().fullscreen) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsForms,
+    testing::Values(GoodLines{"scale = 1 # small", "LPT1.PRN", 1, false},
+                    GoodLines{"\xEF\xBB\xBFscale = 2\n", "LPT1.PRN", 2, false},
+                    GoodLines{"Scale = 3\nFullScreen = Yes", "LPT1.PRN", 3, true},
+                    GoodLines{"fullscreen = true", "LPT1.PRN", 0, true},
+                    GoodLines{"fullscreen = ON # always", "LPT1.PRN", 0, true},
+                    GoodLines{"fullscreen=0", "LPT1.PRN", 0, false},
+                    GoodLines{"fullscreen = off", "LPT1.PRN", 0, false},
+                    GoodLines{"printer = \"lp\"", "lp", 0, false},
+                    GoodLines{"printer = \"out #1.prn\" # the kitchen's", "out #1.prn", 0, false},
+                    GoodLines{"printer = out#1.prn", "out#1.prn", 0, false}));
+
+TEST(Settings, QuotedLpIsTheSpooler) {
+  Options options;
+  ASSERT_EQ(apply_settings("printer = \"lp:Kitchen\"", "c.conf", options), "");
+  EXPECT_EQ(options.spooler_queue, "Kitchen");
+}
 
 TEST(Settings, CommandLinePrinterReplacesTheQueueAndStyleOfTheFiles) {
   Machine machine("printer = lp:Kitchen\nprint-style = dots\n", "");
@@ -163,11 +204,29 @@ TEST(Settings, FileThatCannotBeReadIsAnError) {
   // A directory where the user's file should be cannot be read.
   fs::create_directories(machine.places.user_settings());
   CommandLine cl = load_options({}, machine.places);
-  EXPECT_EQ(cl.error, "cannot read settings file " + machine.places.user_settings());
+  EXPECT_EQ(cl.error,
+            machine.places.user_settings() + ": cannot read the settings: it is a directory");
+  fs::remove(machine.places.user_settings());
 
-  const std::vector<std::string_view> args{"--settings", "/no/such/file.conf"};
-  cl = load_options(args, machine.places);
-  EXPECT_EQ(cl.error, "cannot read settings file /no/such/file.conf");
+  // A FIFO nobody writes to is refused at once, not waited on.
+  ASSERT_EQ(mkfifo(machine.places.user_settings().c_str(), 0600), 0);
+  cl = load_options({}, machine.places);
+  EXPECT_EQ(cl.error,
+            machine.places.user_settings() + ": cannot read the settings: not a regular file");
+
+  const fs::path large = machine.dir.path / "large.conf";
+  write(large, "# " + std::string(64 << 10, 'x') + "\n");
+  const std::string large_name = large.string();
+  struct Case {
+    std::string file, error;
+  };
+  for (const Case& c :
+       {Case{"/no/such/file.conf", "No such file or directory"},
+        Case{"/dev/zero", "not a regular file"}, Case{large_name, "larger than 64 KiB"}}) {
+    const std::vector<std::string_view> args{"--settings", c.file};
+    EXPECT_EQ(load_options(args, machine.places).error,
+              c.file + ": cannot read the settings: " + c.error);
+  }
 }
 
 TEST(Settings, PlacesFollowTheXdgRules) {

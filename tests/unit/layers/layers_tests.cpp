@@ -1,4 +1,6 @@
-// The includes between the folders of src/ against the one table of the layers.
+// The table of the layers (src/layers.txt) says what the build makes: every folder of
+// sources has its line, every use names a line above it, and the layers keep their order.
+// What a library really calls is checked by the build on its archive.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,94 +15,125 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = fs::path(COLOURBOOK_SOURCE_DIR) / "src";
+const fs::path kRoot = COLOURBOOK_SOURCE_DIR;
 
-using Table = std::map<std::string, std::set<std::string>>;
-
-// layers.txt: "folder: used used ..." lines; # starts a comment.
-Table read_table() {
-  Table table;
-  std::ifstream file(kSource / "layers.txt");
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    std::istringstream uses(line.substr(colon + 1));
-    std::set<std::string>& allowed = table[line.substr(0, colon)];
-    for (std::string used; uses >> used;) allowed.insert(used);
-  }
-  return table;
-}
-
-struct Include {
-  std::string file;
-  std::string folder;  // the first part of the included path
+struct Line {
+  std::string name;
+  std::string folder;
+  std::string built;  // native, web or all
+  std::string calls;  // pure or system
+  std::vector<std::string> uses;
 };
 
-// The quoted includes of a folder's files that name a folder.
-std::vector<Include> includes_of(const std::string& folder) {
-  std::vector<Include> found;
-  for (const auto& entry : fs::directory_iterator(kSource / folder)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream file(entry.path());
-    std::string line;
-    while (std::getline(file, line)) {
-      const std::string directive = "#include \"";
-      if (line.rfind(directive, 0) != 0) continue;
-      const std::string path = line.substr(directive.size());
-      const size_t slash = path.find('/');
-      if (slash == std::string::npos) continue;
-      found.push_back({folder + "/" + entry.path().filename().string(), path.substr(0, slash)});
+std::vector<Line> read_table() {
+  std::vector<Line> lines;
+  std::ifstream file(kRoot / "src/layers.txt");
+  std::string text;
+  while (std::getline(file, text)) {
+    text = text.substr(0, text.find('#'));
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) {
+      EXPECT_EQ(text.find_first_not_of(" \t"), std::string::npos) << "no colon: " << text;
+      continue;
     }
+    Line line;
+    std::istringstream head(text.substr(0, colon));
+    head >> line.name >> line.folder >> line.built >> line.calls;
+    std::istringstream uses(text.substr(colon + 1));
+    for (std::string used; uses >> used;) line.uses.push_back(used);
+    lines.push_back(line);
   }
-  return found;
+  return lines;
 }
 
-std::set<std::string> program_folders(const Table& table) {
+bool built_together(const Line& user, const Line& used) {
+  return used.built == "all" || used.built == user.built;
+}
+
+// Every library a line may use, through the lines it uses as well.
+std::set<std::string> reach(const std::vector<Line>& lines, const Line& from) {
+  std::set<std::string> reached;
+  std::vector<std::string> todo = from.uses;
+  while (!todo.empty()) {
+    const std::string name = todo.back();
+    todo.pop_back();
+    if (!reached.insert(name).second) continue;
+    for (const Line& line : lines)
+      if (line.name == name && built_together(from, line))
+        todo.insert(todo.end(), line.uses.begin(), line.uses.end());
+  }
+  return reached;
+}
+
+std::string folder_of(const std::vector<Line>& lines, const std::string& name) {
+  for (const Line& line : lines)
+    if (line.name == name) return line.folder;
+  return "";
+}
+
+TEST(Layers, EveryLineIsWholeAndUsesOnlyLinesAboveItOfTheSameBuild) {
+  const std::vector<Line> lines = read_table();
+  ASSERT_FALSE(lines.empty());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& line = lines[i];
+    EXPECT_TRUE(line.built == "native" || line.built == "web" || line.built == "all") << line.name;
+    EXPECT_TRUE(line.calls == "pure" || line.calls == "system") << line.name;
+    EXPECT_TRUE(line.folder == "-" || fs::is_directory(kRoot / line.folder)) << line.name;
+    for (const std::string& used : line.uses) {
+      bool above = false;
+      for (size_t j = 0; j < i; ++j)
+        above = above || (lines[j].name == used && built_together(line, lines[j]));
+      EXPECT_TRUE(above) << line.name << " uses " << used << ", not a line above it";
+    }
+  }
+}
+
+TEST(Layers, EveryFolderOfSourcesHasALine) {
   std::set<std::string> folders;
-  for (const auto& [folder, uses] : table) folders.insert(folder);
-  return folders;
-}
-
-TEST(Layers, TableNamesEveryProgramFolderAndOnlyThose) {
-  const Table table = read_table();
-  std::set<std::string> on_disk;
-  for (const auto& entry : fs::directory_iterator(kSource / "program")) {
-    if (entry.is_directory()) on_disk.insert(entry.path().filename().string());
-  }
-  EXPECT_EQ(program_folders(table), on_disk);
-  for (const auto& [folder, uses] : table)
-    for (const std::string& used : uses)
-      EXPECT_TRUE(table.contains(used)) << folder << " uses " << used << ", not in the table";
-}
-
-TEST(Layers, ProgramFoldersIncludeOnlyThemselvesTheBaseAndWhatTheTableAllows) {
-  const Table table = read_table();
-  for (const auto& [folder, uses] : table) {
-    for (const Include& include : includes_of("program/" + folder)) {
-      const bool allowed = include.folder == folder || include.folder == "platform" ||
-                           include.folder == "formats" || uses.contains(include.folder);
-      EXPECT_TRUE(allowed) << include.file << " includes " << include.folder << "/";
+  for (const Line& line : read_table()) folders.insert(line.folder);
+  for (const char* top : {"src", "tools"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot / top)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".cpp" && extension != ".h") continue;
+      // Forced into the pure libraries' files by the build, never included.
+      if (entry.path() == kRoot / "src/program/fence.h") continue;
+      const std::string folder = fs::relative(entry.path().parent_path(), kRoot).string();
+      EXPECT_TRUE(folders.contains(folder)) << entry.path() << ": its folder has no line";
     }
   }
 }
 
-TEST(Layers, FormatsPlatformAndHostsIncludeNothingOfTheProgram) {
-  const std::map<std::string, std::set<std::string>> below{
-      {"formats", {"formats"}},
-      {"platform", {"platform", "formats"}},
-      {"hosts/window", {"window", "platform", "formats"}},
-      {"hosts/headless", {"headless", "platform", "formats"}}};
-  for (const auto& [folder, allowed] : below)
-    for (const Include& include : includes_of(folder))
-      EXPECT_TRUE(allowed.contains(include.folder))
-          << include.file << " includes " << include.folder << "/";
-}
-
-// flow/ is the top: nothing of the program depends on it.
-TEST(Layers, NoFolderUsesTheTop) {
-  for (const auto& [folder, uses] : read_table()) EXPECT_FALSE(uses.contains("flow")) << folder;
+// The program is pure and stays above the emulated PC; what is below it, and the tools,
+// never reach the program; the hosts and the printers never reach each other's machine.
+TEST(Layers, TheLayersKeepTheirOrder) {
+  const std::vector<Line> lines = read_table();
+  auto in = [](const std::string& folder, const std::string& prefix) {
+    return folder.rfind(prefix, 0) == 0;
+  };
+  for (const Line& line : lines) {
+    const std::set<std::string> reached = reach(lines, line);
+    for (const std::string& used : reached) {
+      const std::string folder = folder_of(lines, used);
+      if (in(line.folder, "src/program/")) {
+        EXPECT_TRUE(in(folder, "src/program/") || folder == "src/platform" ||
+                    folder == "src/formats")
+            << line.name << " reaches " << used;
+      }
+      if (line.folder == "src/platform" || line.folder == "src/formats" ||
+          in(line.folder, "src/printing/") || in(line.folder, "src/hosts/") ||
+          in(line.folder, "tools/")) {
+        EXPECT_FALSE(in(folder, "src/program/") || folder == "-" || folder == "src/app")
+            << line.name << " reaches " << used;
+      }
+      if (in(line.folder, "src/hosts/")) {
+        EXPECT_FALSE(in(folder, "src/hosts/") || in(folder, "src/printing/"))
+            << line.name << " reaches " << used;
+      }
+    }
+    if (in(line.folder, "src/program/")) {
+      EXPECT_EQ(line.calls, "pure") << line.name;
+    }
+  }
 }
 
 }  // namespace

@@ -90,14 +90,15 @@ class MouseEditing : public ::testing::Test {
   }
 
   // A left press at a screen pixel, one pass, and the release.
-  void click(int x, int y, uint16_t press = MouseDriver::kLeftPress) {
+  void click(int x, int y, uint16_t press = platform::mouse_events::kLeftPress) {
     auto& driver = tb_->pc.mouse;
-    driver.report(MouseDriver::kMove, x, y);
+    driver.report(platform::mouse_events::kMove, x, y);
     driver.report(press, x, y);
     mouse::mouse_pass(tb_->book);
-    driver.report(
-        press == MouseDriver::kLeftPress ? MouseDriver::kLeftRelease : MouseDriver::kRightRelease,
-        x, y);
+    driver.report(press == platform::mouse_events::kLeftPress
+                      ? platform::mouse_events::kLeftRelease
+                      : platform::mouse_events::kRightRelease,
+                  x, y);
   }
 
   support::Screen screen() const { return tb_->screen(); }
@@ -281,7 +282,7 @@ TEST_F(MouseEditing, RightButtonSetsARecordedDotOnlyOnThePicture) {
     state::Book& b = open(c.l);
     b.st.SELCOLOR = 2;
     const auto before = screen();
-    click(c.x, c.y, MouseDriver::kRightPress);
+    click(c.x, c.y, platform::mouse_events::kRightPress);
     const auto after = screen();
     std::vector<Point> changed;
     for (int y = 0; y < after.height; ++y) {
@@ -307,9 +308,9 @@ TEST_F(MouseEditing, RightButtonSetsARecordedDotOnlyOnThePicture) {
 TEST_F(MouseEditing, BothButtonsHeldFillFirstThenDot) {
   state::Book& b = open(kVga);
   auto& driver = tb_->pc.mouse;
-  driver.report(MouseDriver::kMove, 60, 60);
-  driver.report(MouseDriver::kLeftPress, 60, 60);
-  driver.report(MouseDriver::kRightPress, 60, 60);
+  driver.report(platform::mouse_events::kMove, 60, 60);
+  driver.report(platform::mouse_events::kLeftPress, 60, 60);
+  driver.report(platform::mouse_events::kRightPress, 60, 60);
   b.st.SELCOLOR = 4;
   mouse::mouse_pass(b);
   ASSERT_EQ(b.st.ISAVE, 9);

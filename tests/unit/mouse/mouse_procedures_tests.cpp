@@ -28,19 +28,19 @@ TEST(MouseCallback, EventSequenceGivesTheEventWordOfEachStep) {
     int16_t event_after;
   };
   const std::vector<Step> steps = {
-      {MouseDriver::kLeftPress, 2},
-      {MouseDriver::kMove, 3},
-      {MouseDriver::kMove, 3},
-      {MouseDriver::kLeftRelease | MouseDriver::kMove, 5},
-      {MouseDriver::kRightPress, 12},
-      {MouseDriver::kMove, 13},
-      {MouseDriver::kRightRelease, 20},
+      {platform::mouse_events::kLeftPress, 2},
+      {platform::mouse_events::kMove, 3},
+      {platform::mouse_events::kMove, 3},
+      {platform::mouse_events::kLeftRelease | platform::mouse_events::kMove, 5},
+      {platform::mouse_events::kRightPress, 12},
+      {platform::mouse_events::kMove, 13},
+      {platform::mouse_events::kRightRelease, 20},
       // Press and release in one event: both bits stay, so the button counts as held.
-      {MouseDriver::kLeftPress | MouseDriver::kLeftRelease, 22},
+      {platform::mouse_events::kLeftPress | platform::mouse_events::kLeftRelease, 22},
       // A right-button event leaves the left pair alone, and the other way round.
-      {MouseDriver::kRightPress, 14},
-      {MouseDriver::kLeftRelease, 12},
-      {MouseDriver::kMove | MouseDriver::kRightRelease, 21},
+      {platform::mouse_events::kRightPress, 14},
+      {platform::mouse_events::kLeftRelease, 12},
+      {platform::mouse_events::kMove | platform::mouse_events::kRightRelease, 21},
   };
   for (const Adapter adapter : {Adapter::vga, Adapter::cga}) {
     SCOPED_TRACE(adapter == Adapter::vga ? "vga" : "cga");
@@ -71,7 +71,7 @@ TEST(MouseCallback, PositionIsInDriverCoordinates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.screen_x << ", " << c.screen_y);
     Mouse m(c.adapter);
-    m.report(MouseDriver::kMove, c.screen_x, c.screen_y);
+    m.report(platform::mouse_events::kMove, c.screen_x, c.screen_y);
     EXPECT_EQ(m.st().MOUX, c.mou_x);
     EXPECT_EQ(m.st().MOUY, c.mou_y);
   }
@@ -79,16 +79,16 @@ TEST(MouseCallback, PositionIsInDriverCoordinates) {
 
 TEST(MouseCallback, EventArrivingWhileOneIsRecordedIsDroppedWhole) {
   Mouse m(Adapter::vga);
-  m.report(MouseDriver::kLeftPress, 10, 20);
+  m.report(platform::mouse_events::kLeftPress, 10, 20);
   m.tb.book.st.HANDBUSY = 1;
-  m.report(MouseDriver::kRightPress | MouseDriver::kMove, 30, 40);
+  m.report(platform::mouse_events::kRightPress | platform::mouse_events::kMove, 30, 40);
   EXPECT_EQ(m.st().MOUEVENT, state::EV_LEFT_PRESS);
   EXPECT_EQ(m.st().MOUX, 10);
   EXPECT_EQ(m.st().MOUY, 20);
   EXPECT_EQ(m.st().HANDBUSY, 1);
   // Once the running call-back is done, events are recorded again and the flag is clear.
   m.tb.book.st.HANDBUSY = 0;
-  m.report(MouseDriver::kMove, 30, 40);
+  m.report(platform::mouse_events::kMove, 30, 40);
   EXPECT_EQ(m.st().MOUEVENT, state::EV_LEFT_PRESS | state::EV_MOU_MOVE);
   EXPECT_EQ(m.st().HANDBUSY, 0);
 }
@@ -96,10 +96,10 @@ TEST(MouseCallback, EventArrivingWhileOneIsRecordedIsDroppedWhole) {
 TEST(MouseCallback, OnlyEventsMeetingTheMaskReachTheCallBack) {
   Mouse m(Adapter::vga);
   mouse::MOUISETEVENTHANDLER(m.tb.book, state::EV_LEFT_PRESS, mouse::ASMHAND);
-  m.report(MouseDriver::kMove, 10, 20);
-  m.report(MouseDriver::kRightPress, 10, 20);
+  m.report(platform::mouse_events::kMove, 10, 20);
+  m.report(platform::mouse_events::kRightPress, 10, 20);
   EXPECT_EQ(m.st().MOUEVENT, 0);
-  m.report(MouseDriver::kLeftPress, 11, 21);
+  m.report(platform::mouse_events::kLeftPress, 11, 21);
   EXPECT_EQ(m.st().MOUEVENT, state::EV_LEFT_PRESS);
   EXPECT_EQ(m.st().MOUX, 11);
 }
@@ -135,14 +135,14 @@ TEST(MouseDriver, PointerFollowsTheShowHideCounter) {
 TEST(MouseDriver, InstallingTwiceKeepsOneCallBackAndTheEndRemovesIt) {
   Mouse m(Adapter::vga);
   mouse::MOUISETEVENTHANDLER(m.tb.book, state::EV_MOU_ALL, mouse::ASMHAND);
-  m.report(MouseDriver::kLeftPress, 5, 6);
+  m.report(platform::mouse_events::kLeftPress, 5, 6);
   EXPECT_EQ(m.st().MOUEVENT, state::EV_LEFT_PRESS);
 
   mouse::MOUSEEND(m.tb.book);
   EXPECT_FALSE(m.tb.pc.mouse.handler_installed());
   EXPECT_FALSE(m.tb.pc.mouse.pointer_visible());
   // The event state keeps its last values, and no later event reaches it.
-  m.report(MouseDriver::kRightPress | MouseDriver::kMove, 50, 60);
+  m.report(platform::mouse_events::kRightPress | platform::mouse_events::kMove, 50, 60);
   EXPECT_EQ(m.st().MOUEVENT, state::EV_LEFT_PRESS);
   EXPECT_EQ(m.st().MOUX, 5);
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "port/port_printer.h"
@@ -25,7 +26,7 @@ using platform::PrinterStream;
 // The stream with the port printer of `destination` at the end of its cable, as the book has.
 struct PortStream : PrinterStream {
   explicit PortStream(const std::string& destination) {
-    platform::connect(*this, port::make_port_printer(destination));
+    connect(port::make_port_printer(destination));
   }
 };
 
@@ -40,6 +41,34 @@ Bytes every_byte() {
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
   return bytes;
 }
+
+// A printer command that lives on after the dump, as a stuck print command does. It tells its
+// process id through a file, and is killed when the case is over, so that no test leaves
+// it behind.
+struct LingeringCommand {
+  explicit LingeringCommand(const fs::path& dir, const std::string& before_sleep)
+      : pid_file(dir / "command.pid"),
+        destination("|echo $$ > '" + pid_file.string() + "'; " + before_sleep +
+                    " exec sleep 60 >/dev/null 2>&1") {}
+  ~LingeringCommand() {
+    // The command may not have come so far yet: its id is waited for, never assumed.
+    const auto told = [this] {
+      std::error_code error;
+      const auto size = fs::file_size(pid_file, error);
+      return !error && size > 0;
+    };
+    for (int i = 0; i < 1000 && !told(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(pid_file);
+    pid_t pid = 0;
+    if (in >> pid && pid > 0) kill(pid, SIGKILL);
+  }
+  LingeringCommand(const LingeringCommand&) = delete;
+  LingeringCommand& operator=(const LingeringCommand&) = delete;
+
+  fs::path pid_file;
+  std::string destination;
+};
 
 void send_in_groups(PrinterStream& lst, const Bytes& bytes) {
   const std::span<const uint8_t> all(bytes);
@@ -126,24 +155,21 @@ TEST(PrinterStream, PrinterThatTakesNothingNeverHoldsTheDump) {
   support::TempDir dir;
   const fs::path fifo = dir.path / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  struct Case {
+  const LingeringCommand never_reads(dir.path, "");
+  const struct {
     std::string destination;
-    enum { lost, taken, either } dump;
-  };
-  const Case cases[] = {
-      {fifo.string(), Case::lost},                        // nobody has the FIFO open
-      {"|exec sleep 3", Case::taken},                     // never reads, lives on
-      {"|exec 0<&- 2>/dev/null; sleep 3", Case::either},  // closes its input, lives on
+    bool lost;
+  } cases[] = {
+      {fifo.string(), true},             // nobody has the FIFO open
+      {never_reads.destination, false},  // never reads, lives on: the pipe holds the dump
   };
   const Bytes dump(20210, 0x1B);
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.destination);
     PortStream lst(c.destination);
     for (int i = 0; i < 4; ++i) lst.write(std::span(dump).subspan(i * 5000, 5000));
     lst.write(std::span(dump).subspan(20000));
-    if (c.dump != Case::either) {
-      EXPECT_EQ(lst.failed(), c.dump == Case::lost);
-    }
+    EXPECT_EQ(lst.failed(), c.lost);
     lst.end_dump();
     lst.finish(0);
   }
@@ -189,13 +215,20 @@ TEST(PrinterStream, NextDumpTriesTheDestinationAgain) {
   EXPECT_EQ(read_file(file), (Bytes{4, 5}));
 }
 
+// Whether it ends or lives on, it never holds the caller.
 TEST(PrinterStream, CommandThatStopsReadingIsAFailedWrite) {
-  PortStream lst("|exec 0<&-");
-  const Bytes group(64 * 1024, 0);
-  for (int i = 0; i < 32 && !lst.failed(); ++i) lst.write(group);
-  EXPECT_TRUE(lst.failed());
-  lst.end_dump();
-  EXPECT_FALSE(lst.failed());
+  support::TempDir dir;
+  const LingeringCommand lives_on(dir.path, "exec 0<&-;");
+  for (const std::string& destination : {std::string("|exec 0<&-"), lives_on.destination}) {
+    SCOPED_TRACE(destination);
+    PortStream lst(destination);
+    const Bytes group(64 * 1024, 0);
+    for (int i = 0; i < 32 && !lst.failed(); ++i) lst.write(group);
+    EXPECT_TRUE(lst.failed());
+    lst.end_dump();
+    EXPECT_FALSE(lst.failed());
+    lst.finish(0);
+  }
 }
 
 }  // namespace

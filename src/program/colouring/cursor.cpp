@@ -1,9 +1,9 @@
-#include "ui/cursor.h"
+#include "colouring/cursor.h"
 
 #include "colouring/region_fill.h"
 #include "ui/menus.h"
 
-namespace ui {
+namespace colouring {
 namespace {
 
 namespace keys = platform::keys;
@@ -28,7 +28,7 @@ void CRTCURSOR(state::Book& b) {
   gr.SETCOLOR(gr.GETMAXCOLOR());
   gr.LINE(st.CURX + 1, st.CURY, st.CURX + 1, st.CURY + 2);
   gr.LINE(st.CURX, st.CURY + 1, st.CURX + 2, st.CURY + 1);
-  st.SIZE = capture_image(b, st.SAUCER, st.CURX, st.CURY, st.CURX + 2, st.CURY + 2);
+  st.SIZE = ui::capture_image(b, st.SAUCER, st.CURX, st.CURY, st.CURX + 2, st.CURY + 2);
 }
 
 void MOVEPOINT(state::Book& b) {
@@ -43,7 +43,7 @@ void MOVEPOINT(state::Book& b) {
       st.SPEED_SW = st.SPEED_SW == 1 ? 0 : 1;
       break;
     case keys::kF4:
-      colouring::pencil_dot(b, x, y, true);
+      pencil_dot(b, x, y, true);
       break;
     case keys::kUp:
       if (y > step) y = static_cast<int16_t>(y - step);
@@ -82,7 +82,7 @@ void picture_focus_exit(state::Book& b) {
   st.LASTY = st.CURY;
   st.FIELD = state::kFocusPatterns;
   st.CURX = st.layout.pattern_arrow_x;
-  st.CURY = arrow_start_y(b);
+  st.CURY = ui::arrow_start_y(b);
   b.gr.PUTIMAGE(st.CURX, st.CURY, st.ARR, platform::XORPUT);
   b.gr.PUTIMAGE(st.PREVX, st.PREVY, st.SAUCER, platform::XORPUT);
 }
@@ -108,4 +108,4 @@ void picture_focus_resume(state::Book& b, bool shown) {
   toggle_cursor(b);
 }
 
-}  // namespace ui
+}  // namespace colouring

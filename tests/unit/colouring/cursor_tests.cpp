@@ -1,4 +1,4 @@
-#include "ui/cursor.h"
+#include "colouring/cursor.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +25,11 @@ struct Picture {
 
 Picture picture(const Layout& l, Point at, bool shown) {
   auto tb = std::make_unique<support::TestBook>(l.adapter);
-  ui::CRTCURSOR(tb->book);
+  colouring::CRTCURSOR(tb->book);
   tb->book.st.CURX = static_cast<int16_t>(at.x);
   tb->book.st.CURY = static_cast<int16_t>(at.y);
   support::Screen plain = tb->screen();
-  if (shown) ui::toggle_cursor(tb->book);
+  if (shown) colouring::toggle_cursor(tb->book);
   return {std::move(tb), std::move(plain)};
 }
 
@@ -37,7 +37,7 @@ TEST(Cursor, TheImageIsMadeFromACrossNearTheLowerRightCorner) {
   for (const Layout& l : kLayouts) {
     SCOPED_TRACE(l.name);
     support::TestBook tb(l.adapter);
-    ui::CRTCURSOR(tb.book);
+    colouring::CRTCURSOR(tb.book);
     const state::State& st = tb.book.st;
     const support::Screen s = tb.screen();
     const Point place = l.adapter == Adapter::vga ? Point{629, 474} : Point{309, 194};
@@ -94,10 +94,10 @@ TEST(Cursor, AMoveStopsShortOfTheLimitsAndShowsOneCursor) {
     state::Book& b = tb->book;
     b.st.SPEED_SW = static_cast<int16_t>(c.speed);
     b.st.ANSWER = c.key;
-    ui::MOVEPOINT(b);
+    colouring::MOVEPOINT(b);
     EXPECT_EQ(Point(b.st.CURX, b.st.CURY), c.to);
     EXPECT_EQ(cursors(tb->screen(), plain, c.l), only(c.to));
-    ui::toggle_cursor(b);
+    colouring::toggle_cursor(b);
     EXPECT_EQ(tb->screen().pixels, plain.pixels) << "a second put takes it away again";
   }
 }
@@ -116,8 +116,8 @@ TEST(Cursor, F3TogglesTheStepFromTheNextKeyOn) {
                {keys::kRight, 62, 0}};
   for (const auto& step : steps) {
     b.st.ANSWER = step.key;
-    ui::MOVEPOINT(b);
-    ui::toggle_cursor(b);
+    colouring::MOVEPOINT(b);
+    colouring::toggle_cursor(b);
     EXPECT_EQ(b.st.CURX, step.x);
     EXPECT_EQ(b.st.SPEED_SW, step.speed);
   }
@@ -151,7 +151,7 @@ TEST(Cursor, EveryReadLeavesOneCursorOrNoneForTheKeysThatHideIt) {
     bool shown = true;
     for (const Key key : c.reads) {
       b.st.ANSWER = key;
-      shown = ui::picture_key(b, shown);
+      shown = colouring::picture_key(b, shown);
     }
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(Point(b.st.CURX, b.st.CURY), c.to);
@@ -170,7 +170,7 @@ TEST(Cursor, ThePictureFocusComesBackToWhereItWasLeft) {
     const support::Screen plain = tb.screen();
     st.PREVX = st.CURX;
     st.PREVY = st.CURY;
-    ui::picture_focus_entry(b);
+    colouring::picture_focus_entry(b);
     support::Screen s = tb.screen();
     EXPECT_EQ(cursors(s, plain, l), only({2, 2}));
     EXPECT_TRUE(arrows_in_column(s, l, l.colour_arrow_x).empty());
@@ -179,9 +179,9 @@ TEST(Cursor, ThePictureFocusComesBackToWhereItWasLeft) {
     for (const Key key :
          {keys::kSpecial, keys::kRight, keys::kSpecial, keys::kDown, keys::kSpecial, keys::kF2}) {
       st.ANSWER = key;
-      shown = ui::picture_key(b, shown);
+      shown = colouring::picture_key(b, shown);
     }
-    ui::picture_focus_exit(b);
+    colouring::picture_focus_exit(b);
     s = tb.screen();
     EXPECT_EQ(Point(st.LASTX, st.LASTY), Point(3, 3));
     EXPECT_EQ(st.FIELD, state::kFocusPatterns);
@@ -190,7 +190,7 @@ TEST(Cursor, ThePictureFocusComesBackToWhereItWasLeft) {
 
     st.PREVX = st.CURX;
     st.PREVY = st.CURY;
-    ui::picture_focus_entry(b);
+    colouring::picture_focus_entry(b);
     s = tb.screen();
     EXPECT_EQ(cursors(s, plain, l), only({3, 3}));
     EXPECT_TRUE(arrows_in_column(s, l, l.pattern_arrow_x).empty());

@@ -2,7 +2,7 @@
 
 #include "state/book.h"
 
-namespace ui {
+namespace colouring {
 
 void CRTCURSOR(state::Book& b);
 void MOVEPOINT(state::Book& b);
@@ -24,4 +24,4 @@ void picture_focus_resume(state::Book& b, bool shown);
 // Puts the cursor image at (CURX, CURY): shows it there, or takes it away.
 void toggle_cursor(state::Book& b);
 
-}  // namespace ui
+}  // namespace colouring

@@ -1,1 +1,0 @@
-long f() { return static_cast<long>(std::time(nullptr)); }

@@ -1,3 +1,0 @@
-#include <filesystem>
-
-void f() { std::filesystem::remove("fl1.col"); }

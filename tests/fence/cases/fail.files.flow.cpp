@@ -1,1 +1,0 @@
-#include "flow/main_loop.h"

@@ -1,3 +1,0 @@
-#include <cstdio>
-
-void f() { std::fopen("fl1.col", "rb"); }

@@ -1,1 +1,0 @@
-const char* f() { return std::getenv("HOME"); }

@@ -1,1 +1,0 @@
-#include "state/book.h"

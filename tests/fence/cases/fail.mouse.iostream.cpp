@@ -1,3 +1,0 @@
-#include <iostream>
-
-void f() { std::cout << 1; }

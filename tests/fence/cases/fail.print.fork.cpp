@@ -1,3 +1,0 @@
-#include <unistd.h>
-
-void f() { fork(); }

@@ -1,1 +1,0 @@
-void f() { std::system("lpr"); }

@@ -1,1 +1,0 @@
-#include "headless/headless_host.h"
