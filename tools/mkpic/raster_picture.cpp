@@ -54,9 +54,9 @@ void on_size(GdkPixbufLoader* loader, int width, int height, gpointer data) {
     return;
   }
   // libjpeg decodes at 1/2, 1/4 or 1/8 of the size for a fraction of the work, averaging
-  // what each pixel covers. The largest of those that fits kLongestSide still has more than
-  // half its pixels a cell, as many as the tracer needs; asked for exactly that size, the
-  // loader hands it over as decoded.
+  // what each pixel covers. The largest of those within kLongestSide keeps more than half
+  // of kPixelsPerCell, enough for the tracer; asked for exactly that size, the loader hands
+  // it over as decoded.
   if (!is_jpeg(loader)) return;
   int divisor = 1;
   while (divisor < 8 &&
