@@ -107,10 +107,11 @@ void BM_OpenCvJpeg4000(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCvJpeg4000)->Unit(benchmark::kMillisecond);
 
-// A page as parents find them: rooms, rings and a curve in lines of a few units.
+// A page as parents find them: rooms, rings and a curve in lines of a few units on white.
 const std::vector<uint8_t>& svg_file() {
   static const std::vector<uint8_t> bytes = [] {
     std::string page = R"(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="600">)"
+                       R"(<rect width="800" height="600" fill="white"/>)"
                        R"(<g fill="none" stroke="black" stroke-width="3" stroke-linecap="round">)";
     for (int k = 1; k < 8; ++k) {
       const std::string at = std::to_string(k * 100);
