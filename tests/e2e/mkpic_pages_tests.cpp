@@ -480,10 +480,20 @@ TEST(MkpicSlot, WritesThePageForItsCodeInTheFamilysFolderKeepingTheOldOne) {
   EXPECT_EQ(shown.screen.at(1 + 2 * 99, 1 + 2 * 46), 3);
   EXPECT_EQ(shown.screen.at(1 + 2 * 59, 1 + 2 * 46), 0);
 
-  // Without XDG_DATA_HOME (or with a relative one) the folder is under HOME.
+  // Without XDG_DATA_HOME (or with a relative one) the folder is under HOME, made 0700; a
+  // HOME that does not exist is not made.
+  const support::Run nowhere =
+      run_with_env({"XDG_DATA_HOME=data", "HOME=" + (dir.path / "home").string()},
+                   {"--slot", "9", "rooms.svg"}, dir.path);
+  EXPECT_EQ(nowhere.exit_code, 1);
+  EXPECT_NE(nowhere.err.find("does not exist"), std::string::npos) << nowhere.err;
+  EXPECT_FALSE(fs::exists(dir.path / "home"));
+  fs::create_directory(dir.path / "home");
   must(run_with_env({"XDG_DATA_HOME=data", "HOME=" + (dir.path / "home").string()},
                     {"--slot", "9", "rooms.svg"}, dir.path));
   EXPECT_TRUE(fs::exists(dir.path / "home/.local/share/colourbook/fl9.pic"));
+  for (const char* made : {"home/.local", "home/.local/share", "home/.local/share/colourbook"})
+    EXPECT_EQ(fs::status(dir.path / made).permissions(), fs::perms::owner_all) << made;
 }
 
 TEST(MkpicSlot, RefusesABadCodeAndAFolderItCannotMake) {

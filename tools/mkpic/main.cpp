@@ -1,6 +1,7 @@
 // colourbook-mkpic: makes a drawing file for the colouring book from a picture.
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -269,6 +270,8 @@ int run(const Options& options) {
 }  // namespace mkpic
 
 int main(int argc, char** argv) {
+  // A write past the file size limit must fail and be reported, not kill mid-file.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     mkpic::Options options;
     bool help = false;

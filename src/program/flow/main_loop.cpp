@@ -117,6 +117,8 @@ void pass(Book& b) {
     files::VESPRINTURE(b);
   }
   if (st.ERR) return;
+  // Which saved picture this pass goes on with, so that a save over any other keeps it aside.
+  b.files.continuing(state::is_yes(st.NEWPIC) ? std::string() : st.FLNAMECOL);
   const LeavingSaves leaving_saves(b.kb);
   ui::menu_setup(b);
   st.ANSWER = ' ';
