@@ -34,7 +34,6 @@ constexpr int kLimitMs = 20'000;  // the sanitizer build's slowest good run is f
 const support::Limits kLimits{kLimitMs, {}};
 const fs::path kCol2png = fs::path(COLOURBOOK_BINARY).parent_path() / "tools/col2png/col2png";
 const fs::path kEscp2png = fs::path(COLOURBOOK_BINARY).parent_path() / "tools/escp2png/escp2png";
-const fs::path kMkpic = fs::path(COLOURBOOK_BINARY).parent_path() / "tools/mkpic/mkpic";
 
 const std::string kContinue = "type n\ntype 1\ntype n\n";
 const std::string kNewPicture = "type n\ntype 1\ntype y\n";
