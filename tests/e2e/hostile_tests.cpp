@@ -203,9 +203,12 @@ void PrintTo(const Case& c, std::ostream* out) {
 Case costly_picture(const char* what, const std::string& name,
                     std::function<void(const fs::path& file)> make, const std::string& says) {
   constexpr long kMostKib = 12L * 1024 * 1024 / 10;  // 1.2 GiB
+  // The tool's limit is 5 s of processor time, which on a machine busy with the rest of the
+  // suite can take many times that on the clock: the guard here only catches a hang.
+  constexpr int kHangMs = 120'000;
   return {what, [=](const fs::path& d, const fs::path&) { make(d / name); },
           [=](const fs::path& d, const fs::path&) {
-            return program(d, kMkpic, {name, "out.pic"});
+            return support::run_limited(kMkpic, {name, "out.pic"}, d, {kHangMs, {}});
           },
           1,
           [=](const fs::path& d, const Run& r) {
@@ -249,418 +252,442 @@ std::string nested_uses() {
 constexpr char kTooCostly[] = "this picture is too costly to read";
 
 const std::vector<Case>& cases() {
-  static const std::vector<Case> table = {
-      {"the coloured picture a link to /dev/zero is a file that cannot be read",
-       [](const fs::path& d, const fs::path&) { fs::create_symlink("/dev/zero", d / "fl1.col"); },
-       [](const fs::path& d, const fs::path&) { return book(d, kContinue); }, 3,
-       [](const fs::path&, const Run& r) { EXPECT_FALSE(shows_not_found(r)); }},
-      {"the coloured picture a FIFO is not waited for",
-       [](const fs::path& d, const fs::path&) { fifo(d / "fl1.col"); },
-       [](const fs::path& d, const fs::path&) { return book(d, kContinue); }, 3, nullptr},
-      {"settings from /dev/zero are refused, not read until the memory is full", nullptr,
-       [](const fs::path& d, const fs::path&) {
-         return book(d, kNewPicture, {"--settings", "/dev/zero"});
-       },
-       64,
-       [](const fs::path&, const Run& r) {
-         EXPECT_NE(r.err.find("/dev/zero: cannot read the settings: not a regular file"),
-                   std::string::npos)
-             << r.err;
-       }},
-      {"settings from a FIFO nobody writes to are refused, not waited for",
-       [](const fs::path& d, const fs::path&) { fifo(d / "settings.conf"); },
-       [](const fs::path& d, const fs::path&) {
-         return book(d, kNewPicture, {"--settings", (d / "settings.conf").string()});
-       },
-       64, nullptr},
-      {"the drawing a FIFO is not waited for",
-       [](const fs::path& d, const fs::path&) { fifo(d / "fl1.pic"); },
-       [](const fs::path& d, const fs::path&) { return book(d, kNewPicture); }, 3,
-       [](const fs::path&, const Run& r) { EXPECT_TRUE(shows_not_found(r)); }},
-      {"16 GiB of zero pairs is read only as far as the screen can need",
-       [](const fs::path& d, const fs::path&) { sparse_zeros(d / "fl1.col", uintmax_t{16} << 30); },
-       [](const fs::path& d, const fs::path&) { return book(d, kContinue + "key Esc\ntype y\n"); },
-       0, nullptr},
-      {"a directory named like the drawing counts as none: the drawings folder is tried",
-       [](const fs::path& d, const fs::path& drawings) {
-         fs::create_directory(d / "fl1.pic");
-         support::write_square_drawing(drawings);
-       },
-       [](const fs::path& d, const fs::path& drawings) {
-         return book(d, kNewPicture, {"--drawings", drawings.string()});
-       },
-       3,
-       [](const fs::path&, const Run& r) {
-         EXPECT_FALSE(shows_not_found(r));
-         EXPECT_EQ(r.screen.at(0, 0), 1);  // the frame in the drawing's line colour
-       }},
-      {"saving through a link replaces the file it names, in its own folder",
-       [](const fs::path& d, const fs::path&) {
-         fs::create_directory(d / "kept");
-         support::write_bytes(d / "kept/mine.col", std::vector<uint8_t>(7920, 0));
-         fs::create_symlink("kept/mine.col", d / "fl1.col");
-       },
-       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
-       [](const fs::path& d, const Run&) {
-         EXPECT_TRUE(fs::is_symlink(d / "fl1.col"));
-         const auto saved = support::read_bytes(d / "kept/mine.col");
-         EXPECT_EQ(saved.size() % 7920, 0u);
-         EXPECT_NE(saved, std::vector<uint8_t>(7920, 0));
-         EXPECT_TRUE(temporaries(d).empty());
-         EXPECT_TRUE(temporaries(d / "kept").empty());
-       }},
-      {"saving through a link to a file not there yet makes that file",
-       [](const fs::path& d, const fs::path&) {
-         fs::create_directory(d / "kept");
-         fs::create_symlink("kept/new.col", d / "fl1.col");
-       },
-       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
-       [](const fs::path& d, const Run&) {
-         EXPECT_TRUE(fs::is_symlink(d / "fl1.col"));
-         EXPECT_EQ(fs::file_size(d / "kept/new.col") % 7920, 0u);
-       }},
-      {"saving through links that go round in a loop ends with 1",
-       [](const fs::path& d, const fs::path&) {
-         fs::create_symlink("other.col", d / "fl1.col");
-         fs::create_symlink("fl1.col", d / "other.col");
-       },
-       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 1, nullptr},
-      {"saving through a link to /dev/full shows the disk-full text and ends with 2",
-       [](const fs::path& d, const fs::path&) { fs::create_symlink("/dev/full", d / "fl1.col"); },
-       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 2,
-       [](const fs::path& d, const Run& r) {
-         EXPECT_TRUE(traced(r, 10, 10, files::texts::kNoRoom));
-         EXPECT_TRUE(fs::is_symlink(d / "fl1.col"));
-       }},
-      {"saving to a FIFO nobody reads fails at once: the file cannot be created",
-       [](const fs::path& d, const fs::path&) { fifo(d / "fl1.col"); },
-       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 1, nullptr},
-      {"a save removes what crashed saves left and keeps a running one's and the user's",
-       [](const fs::path& d, const fs::path&) {
-         const std::string dead = std::to_string(dead_process());
-         const std::string alive = std::to_string(getpid());
-         for (const std::string& name :
-              {"fl1.col.cb-" + dead + "-Ab3dE9", "fl1.col.cb-" + alive + "-xyzxyz",
-               std::string("fl1.col.backup")})
-           support::write_bytes(d / name, {1, 2, 3});
-       },
-       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
-       [](const fs::path& d, const Run&) {
-         EXPECT_EQ(temporaries(d),
-                   std::vector<std::string>{"fl1.col.cb-" + std::to_string(getpid()) + "-xyzxyz"});
-         EXPECT_TRUE(fs::exists(d / "fl1.col.backup"));
-         EXPECT_EQ(fs::file_size(d / "fl1.col") % 7920, 0u);
-       }},
-      {"a save killed before its close leaves no file behind", nullptr,
-       [](const fs::path& d, const fs::path&) {
-         const pid_t child = fork();
-         if (child == 0) {
-           if (chdir(d.c_str()) != 0) _exit(1);
-           platform::Files files;
-           platform::RecordFile file(files, "fl1.col", 7920);
-           const std::vector<uint8_t> block(7920, 7);
-           size_t done = 0;
-           if (file.rewrite() != 0 || file.block_write(block, 1, done) != 0) _exit(1);
-           raise(SIGKILL);
-         }
-         int status = 0;
-         waitpid(child, &status, 0);
-         Run r;
-         r.exit_code = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-         return r;
-       },
-       128 + SIGKILL, [](const fs::path& d, const Run&) { EXPECT_TRUE(fs::is_empty(d)); }},
-      {"a new start over a saved picture keeps that one as fl1.col.bak",
-       [](const fs::path& d, const fs::path&) {
-         support::write_bytes(d / "fl1.col", std::vector<uint8_t>(7920, 3));
-       },
-       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
-       [](const fs::path& d, const Run&) {
-         EXPECT_EQ(support::read_bytes(d / "fl1.col.bak"), std::vector<uint8_t>(7920, 3));
-         EXPECT_NE(support::read_bytes(d / "fl1.col"), std::vector<uint8_t>(7920, 3));
-       }},
-      {"a save removes what crashed writers left for any picture of the folder",
-       [](const fs::path& d, const fs::path&) {
-         const std::string dead = std::to_string(dead_process());
-         for (const std::string& name :
-              {"fl2.col.cb-" + dead + "-Ab3dE9", "fl30.col.bak.cb-" + dead + "-000000"})
-           support::write_bytes(d / name, {});
-       },
-       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
-       [](const fs::path& d, const Run&) {
-         for (const auto& entry : fs::directory_iterator(d))
-           EXPECT_EQ(entry.path().filename().string().find(".cb-"), std::string::npos)
-               << entry.path();
-       }},
-      {"a picture link another user planted in a shared folder is not saved through",
-       [](const fs::path& d, const fs::path&) {
-         family_folders(d);
-         planted(d / "shared/fl1.col", d / "victim/.profile");
-       },
-       [](const fs::path& d, const fs::path&) {
-         return victims_book(d, kNewPicture + "key F10\n");
-       },
-       1,
-       [](const fs::path& d, const Run& r) {
-         victims_files_untouched(d, r, "fl1.col");
-         EXPECT_TRUE(fs::is_symlink(d / "shared/fl1.col"));
-       },
-       true},
-      {"a printer-file link another user planted in a shared folder is not printed into",
-       [](const fs::path& d, const fs::path&) {
-         family_folders(d);
-         planted(d / "shared/LPT1.PRN", d / "victim/.bashrc");
-       },
-       [](const fs::path& d, const fs::path&) { return victims_book(d, kNewPicture + "key F9\n"); },
-       3, [](const fs::path& d, const Run& r) { victims_files_untouched(d, r, "LPT1.PRN"); }, true},
-      {"a drawing link another user planted in the family's folder is not written through",
-       [](const fs::path& d, const fs::path&) {
-         family_folders(d);
-         fs::copy_file(kLineArt, d / "rooms.png");
-         fs::create_directory(d / "shared/colourbook");
-         ASSERT_EQ(::chown((d / "shared/colourbook").c_str(), 0, kFamily), 0);
-         ASSERT_EQ(::chmod((d / "shared/colourbook").c_str(), 0775), 0);
-         planted(d / "shared/colourbook/fl2.pic", d / "victim/.profile");
-       },
-       [](const fs::path& d, const fs::path&) {
-         return as_victim(d, {"/usr/bin/env", "XDG_DATA_HOME=" + (d / "shared").string(),
-                              kMkpic.string(), "--slot", "2", "rooms.png"});
-       },
-       1,
-       [](const fs::path& d, const Run& r) {
-         victims_files_untouched(d, r, "fl2.pic");
-         EXPECT_FALSE(fs::exists(d / "shared/colourbook/fl2.pic.bak"));
-       },
-       true},
-      {"mkpic --slot on a full disk keeps the drawing and the older backup",
-       [](const fs::path& d, const fs::path&) { fs::copy_file(kLineArt, d / "rooms.png"); },
-       [](const fs::path& d, const fs::path&) {
-         return on_full_disk(
-             d,
-             [](const fs::path& data) {
-               fs::create_directory(data / "colourbook");
-               support::write_text(data / "colourbook/fl2.pic", "old");
-               support::write_text(data / "colourbook/fl2.pic.bak", "older");
-             },
-             [&] {
-               return program(d, "/usr/bin/env",
-                              {"XDG_DATA_HOME=" + (d / "data").string(), kMkpic.string(), "--slot",
-                               "2", "rooms.png"});
-             });
-       },
-       1,
-       [](const fs::path& d, const Run&) {
-         EXPECT_EQ(support::read_text(d / "after/colourbook/fl2.pic"), "old");
-         EXPECT_EQ(support::read_text(d / "after/colourbook/fl2.pic.bak"), "older");
-         EXPECT_EQ(std::distance(fs::directory_iterator(d / "after/colourbook"),
-                                 fs::directory_iterator()),
-                   2);
-       },
-       true},
-      {"mkpic --slot past the file size limit fails and leaves no part of a drawing",
-       [](const fs::path& d, const fs::path&) { fs::copy_file(kLineArt, d / "rooms.png"); },
-       [](const fs::path& d, const fs::path&) {
-         return program(d, "/usr/bin/env",
-                        {"XDG_DATA_HOME=" + (d / "data").string(), "/bin/sh", "-c",
-                         "ulimit -f 1; exec \"$0\" --slot 3 rooms.png", kMkpic.string()});
-       },
-       1,
-       [](const fs::path& d, const Run& r) {
-         EXPECT_NE(r.err.find("fl3.pic"), std::string::npos) << r.err;
-         EXPECT_TRUE(fs::is_empty(d / "data/colourbook"));
-       }},
-      {"a screenshot line's file counts from where the book started",
-       [](const fs::path& d, const fs::path&) { fs::create_directory(d / "pictures"); },
-       [](const fs::path& d, const fs::path&) {
-         return book(d, "screenshot shot.png\n", {"--folder", "pictures"});
-       },
-       3,
-       [](const fs::path& d, const Run&) {
-         EXPECT_TRUE(fs::exists(d / "shot.png"));
-         EXPECT_FALSE(fs::exists(d / "pictures/shot.png"));
-       }},
-      {"a HOME that does not exist is refused, not made", nullptr,
-       [](const fs::path& d, const fs::path&) {
-         return program(d, "/usr/bin/env",
-                        {"-u", "XDG_DATA_HOME", "HOME=" + (d / "nowhere/home").string(),
-                         COLOURBOOK_BINARY, "--user-folder", "--headless", "--input", "-"});
-       },
-       64, [](const fs::path& d, const Run&) { EXPECT_FALSE(fs::exists(d / "nowhere")); }},
-      {"four books printing into one file never mix their printouts",
-       [](const fs::path& d, const fs::path&) { support::write_square_drawing(d); },
-       [](const fs::path& d, const fs::path&) {
-         std::vector<std::thread> books;
-         std::vector<Run> runs(4);
-         std::string script = kNewPicture;
-         for (int i = 0; i < 10; ++i) script += "key F9\n";
-         for (Run& run : runs)
-           books.emplace_back([&, script] {
-             run = book(d, script, {"--printer", (d / "shared.prn").string()});
-           });
-         for (std::thread& t : books) t.join();
-         for (const Run& run : runs)
-           if (run.exit_code != 3) return run;
-         return runs[0];
-       },
-       3,
-       [](const fs::path& d, const Run&) {
-         const std::vector<uint8_t> dump = one_dump();
-         std::vector<uint8_t> all;
-         for (int i = 0; i < 40; ++i) all.insert(all.end(), dump.begin(), dump.end());
-         EXPECT_TRUE(support::read_bytes(d / "shared.prn") == all);
-       }},
-      {"an input script from /dev/zero is refused in one line", nullptr,
-       [](const fs::path& d, const fs::path&) {
-         return program(d, COLOURBOOK_BINARY, {"--headless", "--input", "/dev/zero"});
-       },
-       64,
-       [](const fs::path&, const Run& r) {
-         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-         EXPECT_NE(r.err.find("longer than"), std::string::npos) << r.err;
-       }},
-      {"an endless input script on standard input is refused", nullptr,
-       [](const fs::path& d, const fs::path&) {
-         return program(d, COLOURBOOK_BINARY, {"--headless", "--input", "-"}, "/dev/zero");
-       },
-       64, nullptr},
-      {"500 lines of a million keys, then a bad line: refused, counts kept as counts", nullptr,
-       [](const fs::path& d, const fs::path&) {
-         std::string script;
-         for (int i = 0; i < 500; ++i) script += "key F1 1000000\n";
-         return book(d, script + "key F1 lots\n");
-       },
-       64,
-       [](const fs::path&, const Run& r) {
-         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-         EXPECT_NE(r.err.find("line 501"), std::string::npos) << r.err;
-       }},
-      {"col2png on /dev/zero refuses it in one line", nullptr,
-       [](const fs::path& d, const fs::path&) {
-         return program(d, kCol2png, {"/dev/zero", "out.png"});
-       },
-       1,
-       [](const fs::path& d, const Run& r) {
-         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-         EXPECT_FALSE(fs::exists(d / "out.png"));
-       }},
-      {"col2png on 16 GiB refuses it unread",
-       [](const fs::path& d, const fs::path&) { sparse_zeros(d / "big.col", uintmax_t{16} << 30); },
-       [](const fs::path& d, const fs::path&) {
-         return program(d, kCol2png, {"big.col", "out.png"});
-       },
-       1, nullptr},
-      {"col2png on an endless standard input refuses it", nullptr,
-       [](const fs::path& d, const fs::path&) {
-         return program(d, kCol2png, {"/dev/stdin", "out.png"}, "/dev/zero");
-       },
-       1, nullptr},
-      {"a printer command that never reads nor ends is not waited for",
-       [](const fs::path& d, const fs::path&) { support::write_square_drawing(d); },
-       [](const fs::path& d, const fs::path&) {
-         return printing(d, "|echo $$ >> pids; exec sleep 30");
-       },
-       3, printed_and_saved},
-      {"a printer command that closes its input and lives on is not waited for",
-       [](const fs::path& d, const fs::path&) { support::write_square_drawing(d); },
-       [](const fs::path& d, const fs::path&) {
-         return printing(d, "|echo $$ >> pids; exec 0<&-; exec sleep 30");
-       },
-       3, printed_and_saved},
-      {"a printer FIFO that nobody reads loses the dumps at once",
-       [](const fs::path& d, const fs::path&) {
-         support::write_square_drawing(d);
-         fifo(d / "lpt.fifo");
-       },
-       [](const fs::path& d, const fs::path&) { return printing(d, "lpt.fifo"); }, 3,
-       printed_and_saved},
-      {"escp2png on /dev/zero refuses it in one line", nullptr,
-       [](const fs::path& d, const fs::path&) {
-         return program(d, kEscp2png, {"/dev/zero", "out.png"});
-       },
-       1,
-       [](const fs::path& d, const Run& r) {
-         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-         EXPECT_FALSE(fs::exists(d / "out.png"));
-       }},
-      {"escp2png on 205 form feeds writes the one sheet that has a dot",
-       [](const fs::path& d, const fs::path&) {
-         std::vector<uint8_t> feeds = {0x1B, 'K', 1, 0, 0x80};
-         feeds.resize(feeds.size() + 205, '\f');
-         support::write_bytes(d / "feeds.prn", feeds);
-       },
-       [](const fs::path& d, const fs::path&) {
-         return program(d, kEscp2png, {"--dpi", "720", "feeds.prn", "out.png"});
-       },
-       0, [](const fs::path&, const Run& r) { EXPECT_EQ(r.out, "out.png\n"); }},
-      costly_picture(
-          "mkpic on an SVG turbulence of a billion octaves", "turbulence.svg",
-          svg_of(filtered(R"(<feTurbulence baseFrequency="0.05" numOctaves="1000000000"/>)")),
-          kTooCostly),
-      costly_picture(
-          "mkpic on an SVG of ten dilations by 5000", "morphology.svg",
-          svg_of(filtered(repeated(R"(<feMorphology operator="dilate" radius="5000"/>)", 10))),
-          kTooCostly),
-      costly_picture("mkpic on an SVG of 300 blurs", "blur.svg",
-                     svg_of(filtered(repeated(R"(<feGaussianBlur stdDeviation="50"/>)", 300))),
-                     kTooCostly),
-      costly_picture("mkpic on an SVG drawing a path 12 to the fifth times through use", "uses.svg",
-                     svg_of(nested_uses()), kTooCostly),
-      costly_picture("mkpic on 100 MB of SVG rectangles", "rectangles.svg",
-                     svg_of(repeated(R"(<rect x="10" y="20" width="30" height="40" fill="#102030" )"
-                                     R"(stroke="#405060" stroke-width="2" opacity="0.5"/>)"
-                                     "\n",
-                                     970'000)),
-                     kTooCostly),
-      costly_picture(
-          "mkpic on a compressed SVG that expands to 4 GiB", "bomb.svgz",
-          [](const fs::path& file) {
-            // Spaces inside the page, a MiB at a time.
-            const std::string page = support::svg_page("");
-            const size_t end = page.rfind('<');
-            support::write_bytes(file,
-                                 support::deflate_repeated(
-                                     std::vector<uint8_t>(page.begin(), page.begin() + end),
-                                     std::vector<uint8_t>(size_t{1} << 20, ' '), 4096,
-                                     std::vector<uint8_t>(page.begin() + end, page.end()), true));
-          },
-          "expands to more than any picture it takes"),
-      costly_picture(
-          "mkpic on an SVG holding a 32768 x 32768 PNG", "holds.svg",
-          [](const fs::path& file) {
-            support::write_text(
-                file, support::svg_page(
-                          R"(<image width="400" height="400" xlink:href="data:image/png;base64,)" +
-                          support::base64(support::white_png(32768)) + R"("/>)"));
-          },
-          "holds a picture of 32768 x 32768 pixels"),
-      costly_picture(
-          "mkpic on a progressive JPEG repeating a scan 6000 times", "scans.jpg",
-          [](const fs::path& file) {
-            support::progressive_jpeg_repeating_a_scan(file, 1500, 6000);
-          },
-          kTooCostly),
-      {"escp2png on 1 MiB of random bytes",
-       [](const fs::path& d, const fs::path&) {
-         std::mt19937 random(11);
-         std::vector<uint8_t> noise(size_t{1} << 20);
-         for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
-         support::write_bytes(d / "noise.prn", noise);
-       },
-       [](const fs::path& d, const fs::path&) {
-         return program(d, kEscp2png, {"noise.prn", "out.png"});
-       },
-       0, nullptr},
-      {"escp2png on one 32 KB raster command of the largest dots",
-       [](const fs::path& d, const fs::path&) {
-         std::vector<uint8_t> raster = {0x1B, '.', 1, 255, 255, 255, 255, 255};
-         for (int i = 0; i < 16380; ++i) raster.insert(raster.end(), {0x81, 0xFF});
-         support::write_bytes(d / "raster.prn", raster);
-       },
-       [](const fs::path& d, const fs::path&) {
-         return program(d, kEscp2png, {"raster.prn", "out.png"});
-       },
-       0, nullptr},
-  };
+  static const std::vector<Case>
+      table =
+          {
+              {"the coloured picture a link to /dev/zero is a file that cannot be read",
+               [](const fs::path& d, const fs::path&) {
+                 fs::create_symlink("/dev/zero", d / "fl1.col");
+               },
+               [](const fs::path& d, const fs::path&) { return book(d, kContinue); }, 3,
+               [](const fs::path&, const Run& r) { EXPECT_FALSE(shows_not_found(r)); }},
+              {"the coloured picture a FIFO is not waited for",
+               [](const fs::path& d, const fs::path&) { fifo(d / "fl1.col"); },
+               [](const fs::path& d, const fs::path&) { return book(d, kContinue); }, 3, nullptr},
+              {"settings from /dev/zero are refused, not read until the memory is full", nullptr,
+               [](const fs::path& d, const fs::path&) {
+                 return book(d, kNewPicture, {"--settings", "/dev/zero"});
+               },
+               64,
+               [](const fs::path&, const Run& r) {
+                 EXPECT_NE(r.err.find("/dev/zero: cannot read the settings: not a regular file"),
+                           std::string::npos)
+                     << r.err;
+               }},
+              {"settings from a FIFO nobody writes to are refused, not waited for",
+               [](const fs::path& d, const fs::path&) { fifo(d / "settings.conf"); },
+               [](const fs::path& d, const fs::path&) {
+                 return book(d, kNewPicture, {"--settings", (d / "settings.conf").string()});
+               },
+               64, nullptr},
+              {"the drawing a FIFO is not waited for",
+               [](const fs::path& d, const fs::path&) { fifo(d / "fl1.pic"); },
+               [](const fs::path& d, const fs::path&) { return book(d, kNewPicture); }, 3,
+               [](const fs::path&, const Run& r) { EXPECT_TRUE(shows_not_found(r)); }},
+              {"16 GiB of zero pairs is read only as far as the screen can need",
+               [](const fs::path& d, const fs::path&) {
+                 sparse_zeros(d / "fl1.col", uintmax_t{16} << 30);
+               },
+               [](const fs::path& d, const fs::path&) {
+                 return book(d, kContinue + "key Esc\ntype y\n");
+               },
+               0, nullptr},
+              {"a directory named like the drawing counts as none: the drawings folder is tried",
+               [](const fs::path& d, const fs::path& drawings) {
+                 fs::create_directory(d / "fl1.pic");
+                 support::write_square_drawing(drawings);
+               },
+               [](const fs::path& d, const fs::path& drawings) {
+                 return book(d, kNewPicture, {"--drawings", drawings.string()});
+               },
+               3,
+               [](const fs::path&, const Run& r) {
+                 EXPECT_FALSE(shows_not_found(r));
+                 EXPECT_EQ(r.screen.at(0, 0), 1);  // the frame in the drawing's line colour
+               }},
+              {"saving through a link replaces the file it names, in its own folder",
+               [](const fs::path& d, const fs::path&) {
+                 fs::create_directory(d / "kept");
+                 support::write_bytes(d / "kept/mine.col", std::vector<uint8_t>(7920, 0));
+                 fs::create_symlink("kept/mine.col", d / "fl1.col");
+               },
+               [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
+               [](const fs::path& d, const Run&) {
+                 EXPECT_TRUE(fs::is_symlink(d / "fl1.col"));
+                 const auto saved = support::read_bytes(d / "kept/mine.col");
+                 EXPECT_EQ(saved.size() % 7920, 0u);
+                 EXPECT_NE(saved, std::vector<uint8_t>(7920, 0));
+                 EXPECT_TRUE(temporaries(d).empty());
+                 EXPECT_TRUE(temporaries(d / "kept").empty());
+               }},
+              {"saving through a link to a file not there yet makes that file",
+               [](const fs::path& d, const fs::path&) {
+                 fs::create_directory(d / "kept");
+                 fs::create_symlink("kept/new.col", d / "fl1.col");
+               },
+               [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
+               [](const fs::path& d, const Run&) {
+                 EXPECT_TRUE(fs::is_symlink(d / "fl1.col"));
+                 EXPECT_EQ(fs::file_size(d / "kept/new.col") % 7920, 0u);
+               }},
+              {"saving through links that go round in a loop ends with 1",
+               [](const fs::path& d, const fs::path&) {
+                 fs::create_symlink("other.col", d / "fl1.col");
+                 fs::create_symlink("fl1.col", d / "other.col");
+               },
+               [](const fs::path& d, const fs::path&) { return book_saving(d); }, 1, nullptr},
+              {"saving through a link to /dev/full shows the disk-full text and ends with 2",
+               [](const fs::path& d, const fs::path&) {
+                 fs::create_symlink("/dev/full", d / "fl1.col");
+               },
+               [](const fs::path& d, const fs::path&) { return book_saving(d); }, 2,
+               [](const fs::path& d, const Run& r) {
+                 EXPECT_TRUE(traced(r, 10, 10, files::texts::kNoRoom));
+                 EXPECT_TRUE(fs::is_symlink(d / "fl1.col"));
+               }},
+              {"saving to a FIFO nobody reads fails at once: the file cannot be created",
+               [](const fs::path& d, const fs::path&) { fifo(d / "fl1.col"); },
+               [](const fs::path& d, const fs::path&) { return book_saving(d); }, 1, nullptr},
+              {"a save removes what crashed saves left and keeps a running one's and the user's",
+               [](const fs::path& d, const fs::path&) {
+                 const std::string dead = std::to_string(dead_process());
+                 const std::string alive = std::to_string(getpid());
+                 for (const std::string& name :
+                      {"fl1.col.cb-" + dead + "-Ab3dE9", "fl1.col.cb-" + alive + "-xyzxyz",
+                       std::string("fl1.col.backup")})
+                   support::write_bytes(d / name, {1, 2, 3});
+               },
+               [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
+               [](const fs::path& d, const Run&) {
+                 EXPECT_EQ(temporaries(d),
+                           std::vector<std::string>{"fl1.col.cb-" + std::to_string(getpid()) +
+                                                    "-xyzxyz"});
+                 EXPECT_TRUE(fs::exists(d / "fl1.col.backup"));
+                 EXPECT_EQ(fs::file_size(d / "fl1.col") % 7920, 0u);
+               }},
+              {"a save killed before its close leaves no file behind", nullptr,
+               [](const fs::path& d, const fs::path&) {
+                 const pid_t child = fork();
+                 if (child == 0) {
+                   if (chdir(d.c_str()) != 0) _exit(1);
+                   platform::Files files;
+                   platform::RecordFile file(files, "fl1.col", 7920);
+                   const std::vector<uint8_t> block(7920, 7);
+                   size_t done = 0;
+                   if (file.rewrite() != 0 || file.block_write(block, 1, done) != 0) _exit(1);
+                   raise(SIGKILL);
+                 }
+                 int status = 0;
+                 waitpid(child, &status, 0);
+                 Run r;
+                 r.exit_code = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+                 return r;
+               },
+               128 + SIGKILL, [](const fs::path& d, const Run&) { EXPECT_TRUE(fs::is_empty(d)); }},
+              {"a new start over a saved picture keeps that one as fl1.col.bak",
+               [](const fs::path& d, const fs::path&) {
+                 support::write_bytes(d / "fl1.col", std::vector<uint8_t>(7920, 3));
+               },
+               [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
+               [](const fs::path& d, const Run&) {
+                 EXPECT_EQ(support::read_bytes(d / "fl1.col.bak"), std::vector<uint8_t>(7920, 3));
+                 EXPECT_NE(support::read_bytes(d / "fl1.col"), std::vector<uint8_t>(7920, 3));
+               }},
+              {"a save removes what crashed writers left for any picture of the folder",
+               [](const fs::path& d, const fs::path&) {
+                 const std::string dead = std::to_string(dead_process());
+                 for (const std::string& name :
+                      {"fl2.col.cb-" + dead + "-Ab3dE9", "fl30.col.bak.cb-" + dead + "-000000"})
+                   support::write_bytes(d / name, {});
+               },
+               [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
+               [](const fs::path& d, const Run&) {
+                 for (const auto& entry : fs::directory_iterator(d))
+                   EXPECT_EQ(entry.path().filename().string().find(".cb-"), std::string::npos)
+                       << entry.path();
+               }},
+              {"a picture link another user planted in a shared folder is not saved through",
+               [](const fs::path& d, const fs::path&) {
+                 family_folders(d);
+                 planted(d / "shared/fl1.col", d / "victim/.profile");
+               },
+               [](const fs::path& d, const fs::path&) {
+                 return victims_book(d, kNewPicture + "key F10\n");
+               },
+               1,
+               [](const fs::path& d, const Run& r) {
+                 victims_files_untouched(d, r, "fl1.col");
+                 EXPECT_TRUE(fs::is_symlink(d / "shared/fl1.col"));
+               },
+               true},
+              {"a printer-file link another user planted in a shared folder is not printed into",
+               [](const fs::path& d, const fs::path&) {
+                 family_folders(d);
+                 planted(d / "shared/LPT1.PRN", d / "victim/.bashrc");
+               },
+               [](const fs::path& d, const fs::path&) {
+                 return victims_book(d, kNewPicture + "key F9\n");
+               },
+               3,
+               [](const fs::path& d, const Run& r) { victims_files_untouched(d, r, "LPT1.PRN"); },
+               true},
+              {"a drawing link another user planted in the family's folder is not written through",
+               [](const fs::path& d, const fs::path&) {
+                 family_folders(d);
+                 fs::copy_file(kLineArt, d / "rooms.png");
+                 fs::create_directory(d / "shared/colourbook");
+                 ASSERT_EQ(::chown((d / "shared/colourbook").c_str(), 0, kFamily), 0);
+                 ASSERT_EQ(::chmod((d / "shared/colourbook").c_str(), 0775), 0);
+                 planted(d / "shared/colourbook/fl2.pic", d / "victim/.profile");
+               },
+               [](const fs::path& d, const fs::path&) {
+                 return as_victim(d, {"/usr/bin/env", "XDG_DATA_HOME=" + (d / "shared").string(),
+                                      kMkpic.string(), "--slot", "2", "rooms.png"});
+               },
+               1,
+               [](const fs::path& d, const Run& r) {
+                 victims_files_untouched(d, r, "fl2.pic");
+                 EXPECT_FALSE(fs::exists(d / "shared/colourbook/fl2.pic.bak"));
+               },
+               true},
+              {"mkpic --slot on a full disk keeps the drawing and the older backup",
+               [](const fs::path& d, const fs::path&) { fs::copy_file(kLineArt, d / "rooms.png"); },
+               [](const fs::path& d, const fs::path&) {
+                 return on_full_disk(
+                     d,
+                     [](const fs::path& data) {
+                       fs::create_directory(data / "colourbook");
+                       support::write_text(data / "colourbook/fl2.pic", "old");
+                       support::write_text(data / "colourbook/fl2.pic.bak", "older");
+                     },
+                     [&] {
+                       return program(d, "/usr/bin/env",
+                                      {"XDG_DATA_HOME=" + (d / "data").string(), kMkpic.string(),
+                                       "--slot", "2", "rooms.png"});
+                     });
+               },
+               1,
+               [](const fs::path& d, const Run&) {
+                 EXPECT_EQ(support::read_text(d / "after/colourbook/fl2.pic"), "old");
+                 EXPECT_EQ(support::read_text(d / "after/colourbook/fl2.pic.bak"), "older");
+                 EXPECT_EQ(std::distance(fs::directory_iterator(d / "after/colourbook"),
+                                         fs::directory_iterator()),
+                           2);
+               },
+               true},
+              {"mkpic --slot past the file size limit fails and leaves no part of a drawing",
+               [](const fs::path& d, const fs::path&) { fs::copy_file(kLineArt, d / "rooms.png"); },
+               [](const fs::path& d, const fs::path&) {
+                 return program(d, "/usr/bin/env",
+                                {"XDG_DATA_HOME=" + (d / "data").string(), "/bin/sh", "-c",
+                                 "ulimit -f 1; exec \"$0\" --slot 3 rooms.png", kMkpic.string()});
+               },
+               1,
+               [](const fs::path& d, const Run& r) {
+                 EXPECT_NE(r.err.find("fl3.pic"), std::string::npos) << r.err;
+                 EXPECT_TRUE(fs::is_empty(d / "data/colourbook"));
+               }},
+              {"a screenshot line's file counts from where the book started",
+               [](const fs::path& d, const fs::path&) { fs::create_directory(d / "pictures"); },
+               [](const fs::path& d, const fs::path&) {
+                 return book(d, "screenshot shot.png\n", {"--folder", "pictures"});
+               },
+               3,
+               [](const fs::path& d, const Run&) {
+                 EXPECT_TRUE(fs::exists(d / "shot.png"));
+                 EXPECT_FALSE(fs::exists(d / "pictures/shot.png"));
+               }},
+              {"a HOME that does not exist is refused, not made", nullptr,
+               [](const fs::path& d, const fs::path&) {
+                 return program(d, "/usr/bin/env",
+                                {"-u", "XDG_DATA_HOME", "HOME=" + (d / "nowhere/home").string(),
+                                 COLOURBOOK_BINARY, "--user-folder", "--headless", "--input", "-"});
+               },
+               64, [](const fs::path& d, const Run&) { EXPECT_FALSE(fs::exists(d / "nowhere")); }},
+              {"four books printing into one file never mix their printouts",
+               [](const fs::path& d, const fs::path&) { support::write_square_drawing(d); },
+               [](const fs::path& d, const fs::path&) {
+                 std::vector<std::thread> books;
+                 std::vector<Run> runs(4);
+                 std::string script = kNewPicture;
+                 for (int i = 0; i < 10; ++i) script += "key F9\n";
+                 for (Run& run : runs)
+                   books.emplace_back([&, script] {
+                     run = book(d, script, {"--printer", (d / "shared.prn").string()});
+                   });
+                 for (std::thread& t : books) t.join();
+                 for (const Run& run : runs)
+                   if (run.exit_code != 3) return run;
+                 return runs[0];
+               },
+               3,
+               [](const fs::path& d, const Run&) {
+                 const std::vector<uint8_t> dump = one_dump();
+                 std::vector<uint8_t> all;
+                 for (int i = 0; i < 40; ++i) all.insert(all.end(), dump.begin(), dump.end());
+                 EXPECT_TRUE(support::read_bytes(d / "shared.prn") == all);
+               }},
+              {"an input script from /dev/zero is refused in one line", nullptr,
+               [](const fs::path& d, const fs::path&) {
+                 return program(d, COLOURBOOK_BINARY, {"--headless", "--input", "/dev/zero"});
+               },
+               64,
+               [](const fs::path&, const Run& r) {
+                 EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+                 EXPECT_NE(r.err.find("longer than"), std::string::npos) << r.err;
+               }},
+              {"an endless input script on standard input is refused", nullptr,
+               [](const fs::path& d, const fs::path&) {
+                 return program(d, COLOURBOOK_BINARY, {"--headless", "--input", "-"}, "/dev/zero");
+               },
+               64, nullptr},
+              {"500 lines of a million keys, then a bad line: refused, counts kept as counts",
+               nullptr,
+               [](const fs::path& d, const fs::path&) {
+                 std::string script;
+                 for (int i = 0; i < 500; ++i) script += "key F1 1000000\n";
+                 return book(d, script + "key F1 lots\n");
+               },
+               64,
+               [](const fs::path&, const Run& r) {
+                 EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+                 EXPECT_NE(r.err.find("line 501"), std::string::npos) << r.err;
+               }},
+              {"col2png on /dev/zero refuses it in one line", nullptr,
+               [](const fs::path& d, const fs::path&) {
+                 return program(d, kCol2png, {"/dev/zero", "out.png"});
+               },
+               1,
+               [](const fs::path& d, const Run& r) {
+                 EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+                 EXPECT_FALSE(fs::exists(d / "out.png"));
+               }},
+              {"col2png on 16 GiB refuses it unread",
+               [](const fs::path& d, const fs::path&) {
+                 sparse_zeros(d / "big.col", uintmax_t{16} << 30);
+               },
+               [](const fs::path& d, const fs::path&) {
+                 return program(d, kCol2png, {"big.col", "out.png"});
+               },
+               1, nullptr},
+              {"col2png on an endless standard input refuses it", nullptr,
+               [](const fs::path& d, const fs::path&) {
+                 return program(d, kCol2png, {"/dev/stdin", "out.png"}, "/dev/zero");
+               },
+               1, nullptr},
+              {"a printer command that never reads nor ends is not waited for",
+               [](const fs::path& d, const fs::path&) { support::write_square_drawing(d); },
+               [](const fs::path& d, const fs::path&) {
+                 return printing(d, "|echo $$ >> pids; exec sleep 30");
+               },
+               3, printed_and_saved},
+              {"a printer command that closes its input and lives on is not waited for",
+               [](const fs::path& d, const fs::path&) { support::write_square_drawing(d); },
+               [](const fs::path& d, const fs::path&) {
+                 return printing(d, "|echo $$ >> pids; exec 0<&-; exec sleep 30");
+               },
+               3, printed_and_saved},
+              {"a printer FIFO that nobody reads loses the dumps at once",
+               [](const fs::path& d, const fs::path&) {
+                 support::write_square_drawing(d);
+                 fifo(d / "lpt.fifo");
+               },
+               [](const fs::path& d, const fs::path&) { return printing(d, "lpt.fifo"); }, 3,
+               printed_and_saved},
+              {"escp2png on /dev/zero refuses it in one line", nullptr,
+               [](const fs::path& d, const fs::path&) {
+                 return program(d, kEscp2png, {"/dev/zero", "out.png"});
+               },
+               1,
+               [](const fs::path& d, const Run& r) {
+                 EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+                 EXPECT_FALSE(fs::exists(d / "out.png"));
+               }},
+              {"escp2png on 205 form feeds writes the one sheet that has a dot",
+               [](const fs::path& d, const fs::path&) {
+                 std::vector<uint8_t> feeds = {0x1B, 'K', 1, 0, 0x80};
+                 feeds.resize(feeds.size() + 205, '\f');
+                 support::write_bytes(d / "feeds.prn", feeds);
+               },
+               [](const fs::path& d, const fs::path&) {
+                 return program(d, kEscp2png, {"--dpi", "720", "feeds.prn", "out.png"});
+               },
+               0, [](const fs::path&, const Run& r) { EXPECT_EQ(r.out, "out.png\n"); }},
+              costly_picture(
+                  "mkpic on an SVG turbulence of a billion octaves", "turbulence.svg",
+                  svg_of(
+                      filtered(R"(<feTurbulence baseFrequency="0.05" numOctaves="1000000000"/>)")),
+                  kTooCostly),
+              costly_picture(
+                  "mkpic on an SVG of ten dilations by 5000", "morphology.svg",
+                  svg_of(
+                      filtered(repeated(R"(<feMorphology operator="dilate" radius="5000"/>)", 10))),
+                  kTooCostly),
+              costly_picture(
+                  "mkpic on an SVG of 300 blurs", "blur.svg",
+                  svg_of(filtered(repeated(R"(<feGaussianBlur stdDeviation="50"/>)", 300))),
+                  kTooCostly),
+              costly_picture("mkpic on an SVG drawing a path 12 to the fifth times through use",
+                             "uses.svg", svg_of(nested_uses()), kTooCostly),
+              costly_picture(
+                  "mkpic on 100 MB of SVG rectangles", "rectangles.svg",
+                  svg_of(
+                      repeated(R"(<rect x="10" y="20" width="30" height="40" fill="#102030" )"
+                               R"(stroke="#405060" stroke-width="2" opacity="0.5"/>)"
+                               "\n",
+                               970'000)),
+                  kTooCostly),
+              costly_picture(
+                  "mkpic on a compressed SVG that expands to 4 GiB", "bomb.svgz",
+                  [](const fs::path& file) {
+                    // Spaces inside the page, a MiB at a time.
+                    const std::string page = support::svg_page("");
+                    const size_t end = page.rfind('<');
+                    support::write_bytes(
+                        file, support::deflate_repeated(
+                                  std::vector<uint8_t>(page.begin(), page.begin() + end),
+                                  std::vector<uint8_t>(size_t{1} << 20, ' '), 4096,
+                                  std::vector<uint8_t>(page.begin() + end, page.end()), true));
+                  },
+                  "expands to more than any picture it takes"),
+              costly_picture(
+                  "mkpic on an SVG holding a 32768 x 32768 PNG", "holds.svg",
+                  [](const fs::path& file) {
+                    support::write_text(
+                        file,
+                        support::svg_page(
+                            R"(<image width="400" height="400" xlink:href="data:image/png;base64,)" +
+                            support::base64(support::white_png(32768)) + R"("/>)"));
+                  },
+                  "holds a picture of 32768 x 32768 pixels"),
+              costly_picture(
+                  "mkpic on a progressive JPEG repeating a scan 6000 times", "scans.jpg",
+                  [](const fs::path& file) {
+                    support::progressive_jpeg_repeating_a_scan(file, 1500, 6000);
+                  },
+                  kTooCostly),
+              {"escp2png on 1 MiB of random bytes",
+               [](const fs::path& d, const fs::path&) {
+                 std::mt19937 random(11);
+                 std::vector<uint8_t> noise(size_t{1} << 20);
+                 for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+                 support::write_bytes(d / "noise.prn", noise);
+               },
+               [](const fs::path& d, const fs::path&) {
+                 return program(d, kEscp2png, {"noise.prn", "out.png"});
+               },
+               0, nullptr},
+              {"escp2png on one 32 KB raster command of the largest dots",
+               [](const fs::path& d, const fs::path&) {
+                 std::vector<uint8_t> raster = {0x1B, '.', 1, 255, 255, 255, 255, 255};
+                 for (int i = 0; i < 16380; ++i) raster.insert(raster.end(), {0x81, 0xFF});
+                 support::write_bytes(d / "raster.prn", raster);
+               },
+               [](const fs::path& d, const fs::path&) {
+                 return program(d, kEscp2png, {"raster.prn", "out.png"});
+               },
+               0, nullptr},
+          };
   return table;
 }
 
