@@ -10,6 +10,7 @@
 #include <array>
 
 #include "platform/graphics.h"
+#include "platform/paint_run.h"
 #include "platform/paint_span.h"
 #include "platform/row_search.h"
 
@@ -50,6 +51,18 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
                 marks.begin() + static_cast<ptrdiff_t>((bottom + 1) * stride), uint64_t{0});
     }
   } clear_visited{visited_, top, bottom, marks_stride};
+
+  // Each pattern row as one 8-pixel tile. Where no tile holds the border colour, painting
+  // cannot make a border pixel, and a run can be painted in the pass that finds its end.
+  std::array<uint64_t, 8> tiles{};
+  bool paint_reads_first = true;
+  for (size_t tile_row = 0; tile_row < 8; ++tile_row) {
+    tiles[tile_row] = fill_row_colour_[tile_row] >= 0
+                          ? kEveryByte * static_cast<uint8_t>(fill_row_colour_[tile_row])
+                          : load_word(&fill_rows_[tile_row * stride]);
+    if (zero_bytes(tiles[tile_row] ^ (kEveryByte * stop)) != 0) paint_reads_first = false;
+  }
+  const paint_run::PaintUntil paint = paint_run::paint_until();
 
   // The run from `left` to `right` of row `from` is painted; the rows on from it in
   // direction `dir` are painted while each holds one run under the one before. Every run
@@ -92,25 +105,50 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
       const int run_left = at > 0 && row[at - 1] != stop && at == left
                                ? find_equal_back(row, 0, at - 1, stop) + 1
                                : at;
-      const int run_right = find_equal(row, at + 1, width, stop) - 1;
+      const uint8_t* before = &pixels[(row_y - dir) * stride];
       // A row that splits under the row before, or reaches past it where the row before
       // holds more than border, joins other runs: it goes to the work list whole.
-      const uint8_t* before = &pixels[(row_y - dir) * stride];
-      if ((run_right + 2 <= right && find_other(row, run_right + 2, right + 1, stop) <= right) ||
-          (run_left + 1 < left && find_other(before, run_left, left - 1, stop) < left - 1) ||
-          (run_right > right + 1 &&
-           find_other(before, right + 2, run_right + 1, stop) <= run_right)) {
-        note_rows();
-        fill_work_.push_back({row_y, left, right, dir});
-        break;
-      }
-      const auto length = static_cast<size_t>(run_right - run_left + 1);
-      if (const int colour = row_colours[static_cast<size_t>(row_y & 7)]; colour >= 0) {
-        span_detail::set_bytes(row + run_left, static_cast<uint8_t>(colour), length);
+      const auto joins = [&](int run_right) {
+        return (run_right + 2 <= right &&
+                find_other(row, run_right + 2, right + 1, stop) <= right) ||
+               (run_left + 1 < left && find_other(before, run_left, left - 1, stop) < left - 1) ||
+               (run_right > right + 1 &&
+                find_other(before, right + 2, run_right + 1, stop) <= run_right);
+      };
+      const auto paint_left_of = [&](int end) {
+        const auto length = static_cast<size_t>(end - run_left);
+        const uint64_t tile = tiles[static_cast<size_t>(row_y & 7)];
+        uint8_t* out = row + run_left;
+        for (size_t done = 0; done < length; ++done) {
+          out[done] = static_cast<uint8_t>(tile >> (8 * ((run_left + done) & 7)));
+        }
+      };
+      int run_right;
+      if (paint_reads_first) {
+        // Painting leaves no border pixel, so the run is painted while its end is sought; a
+        // row that joins others is painted again the same by the work list.
+        run_right = paint(row, tiles[static_cast<size_t>(row_y & 7)], at, width, stop) - 1;
+        if (run_left < at) paint_left_of(at);
+        if (joins(run_right)) {
+          note_rows();
+          fill_work_.push_back({row_y, left, right, dir});
+          break;
+        }
       } else {
-        span_detail::copy_bytes(row + run_left,
-                                pattern_rows + static_cast<size_t>(row_y & 7) * stride + run_left,
-                                length);
+        run_right = find_equal(row, at + 1, width, stop) - 1;
+        if (joins(run_right)) {
+          note_rows();
+          fill_work_.push_back({row_y, left, right, dir});
+          break;
+        }
+        const auto length = static_cast<size_t>(run_right - run_left + 1);
+        if (const int colour = row_colours[static_cast<size_t>(row_y & 7)]; colour >= 0) {
+          span_detail::set_bytes(row + run_left, static_cast<uint8_t>(colour), length);
+        } else {
+          span_detail::copy_bytes(row + run_left,
+                                  pattern_rows + static_cast<size_t>(row_y & 7) * stride + run_left,
+                                  length);
+        }
       }
       mark_visited(marks, run_left, run_right);
       left = run_left;
