@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "platform/graphics.h"
 #include "platform/paint_run.h"
@@ -27,6 +28,10 @@ constexpr int kWidestGap = 64;
 // Narrower runs that the next row continues alone are followed down on their own: between
 // many such runs (a comb's teeth) a row's segment costs more per run than following does.
 constexpr int kNarrowRun = 16;
+
+// Under a run at least this wide, the next row is painted in the pass that finds its end;
+// narrower runs end within the first word searched, where the plain search costs less.
+constexpr int kWideRun = 32;
 
 }  // namespace
 
@@ -76,6 +81,7 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     const int height = height_;
     const std::array<int, 8> row_colours = fill_row_colour_;
     const uint8_t* const pattern_rows = fill_rows_.data();
+    const uint64_t stops = kEveryByte * stop;
     int row_y = from + dir;
     // The rows marked so far run from `from` to `row_y`; the clearing is told before any
     // push, which may throw.
@@ -92,6 +98,21 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
       if (soon >= 0 && soon < height) {
         __builtin_prefetch(&pixels[soon * stride + left]);
         __builtin_prefetch(&visited[soon * marks_stride + (left >> 6)]);
+      }
+      // A narrow run that keeps both ends (a comb's tooth) is settled by one word: a border
+      // pixel on each side and none between.
+      if (const int span = right - left; std::endian::native == std::endian::little && span <= 5 &&
+                                         left >= 1 && left + 7 <= width) {
+        const uint64_t window = ~uint64_t{0} >> (8 * (5 - span));
+        const uint64_t ends = uint64_t{0x80} | (uint64_t{0x80} << (8 * (span + 2)));
+        if ((zero_bytes(load_word(row + left - 1) ^ stops) & window) == ends &&
+            !is_visited(marks, left)) {
+          const uint64_t tile = tiles[static_cast<size_t>(row_y & 7)];
+          for (int column = left; column <= right; ++column)
+            row[column] = static_cast<uint8_t>(tile >> (8 * (column & 7)));
+          mark_visited(marks, left, right);
+          continue;
+        }
       }
       const int at = row[left] != stop ? left : find_other(row, left + 1, right + 1, stop);
       if (at > right) break;
@@ -124,7 +145,7 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
         }
       };
       int run_right;
-      if (paint_reads_first) {
+      if (paint_reads_first && right - left >= kWideRun) {
         // Painting leaves no border pixel, so the run is painted while its end is sought; a
         // row that joins others is painted again the same by the work list.
         run_right = paint(row, tiles[static_cast<size_t>(row_y & 7)], at, width, stop) - 1;
