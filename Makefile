@@ -26,7 +26,7 @@ DEB_PACKAGES := debhelper dpkg-dev lintian
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
 WEB_PACKAGES := emscripten
 # npm only where no Node.js came with its own.
-WEB_TEST_PACKAGES := chromium $(if $(shell command -v npm),,npm)
+WEB_TEST_PACKAGES := chromium poppler-utils $(if $(shell command -v npm),,npm)
 # emcc runs its own JavaScript with Debian's node modules.
 EMSDK_ENV := env NODE_PATH=/usr/share/nodejs
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -127,30 +127,38 @@ web-test-run:
 	  npm ci --no-audit --no-fund --loglevel=error; }
 	COLOURBOOK_BINARY=$(CURDIR)/$(BUILD)/colourbook COLOURBOOK_WWW=$(CURDIR)/$(WEB_BUILD)/www \
 	  COLOURBOOK_ESCP2PNG=$(CURDIR)/$(BUILD)/tools/escp2png/escp2png \
-	  COLOURBOOK_SERVE=$(CURDIR)/src/hosts/web/serve.py node --test tests/web/page.test.mjs
+	  COLOURBOOK_SERVE=$(CURDIR)/src/hosts/web/serve.py node --test tests/web/*.test.mjs
 
 web-serve: web
 	python3 src/hosts/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/www
 
-# Each fuzzer runs FUZZ_SECONDS from its seeds; what it learns stays in $(FUZZ_BUILD)/corpus,
-# and an input that fails it is kept in $(FUZZ_BUILD)/findings (copy it to fuzz/regressions/
-# so the tests replay it from then on).
+# Each fuzzer runs FUZZ_SECONDS from its seeds, going on past what it finds; what it learns
+# stays in $(FUZZ_BUILD)/corpus, and every input that failed it is kept in
+# $(FUZZ_BUILD)/findings/TARGET (copy it to fuzz/regressions/ so the tests replay it from
+# then on). When all have run, the targets that found something are named and make fails.
 fuzz: deps
 	$(call install_missing,$(FUZZ_PACKAGES))
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCOLOURBOOK_FUZZ=ON -DCOLOURBOOK_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@# Paths are absolute: the whole-book harness works in a directory of its own.
+	@work=$(CURDIR)/$(FUZZ_BUILD); found=; \
 	for t in $(FUZZ_TARGETS); do \
-	  work=$(CURDIR)/$(FUZZ_BUILD); \
 	  mkdir -p $$work/corpus/$$t $$work/findings/$$t; \
+	  touch $$work/findings/$$t.started; \
 	  dict=; [ -f fuzz/$$t.dict ] && dict=-dict=$(CURDIR)/fuzz/$$t.dict; \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
-	  $$work/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  $$work/fuzz/fuzz_$$t -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+	    -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -max_len=65536 -timeout=10 -rss_limit_mb=2048 $$dict \
-	    -artifact_prefix=$$work/findings/$$t/ $$work/corpus/$$t $(CURDIR)/fuzz/corpus/$$t \
-	    || exit 1; \
-	done
+	    -artifact_prefix=$$work/findings/$$t/ $$work/corpus/$$t $(CURDIR)/fuzz/corpus/$$t; \
+	  status=$$?; \
+	  new=$$(find $$work/findings/$$t -type f -newer $$work/findings/$$t.started | wc -l); \
+	  if [ $$status != 0 ] || [ $$new != 0 ]; then found="$$found $$t"; fi; \
+	done; \
+	if [ -n "$$found" ]; then \
+	  echo "fuzzing found faults in:$$found (inputs in $$work/findings/TARGET)"; exit 1; \
+	fi
 
 # The Debian package, built by Debian's tools from a copy of the sources, and checked by
 # lintian: errors fail, warnings are listed.
