@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "platform/graphics.h"
+#include "platform/paint_run.h"
 #include "platform/paint_span.h"
 #include "platform/row_search.h"
 
@@ -26,6 +28,10 @@ constexpr int kWidestGap = 64;
 // Narrower runs that the next row continues alone are followed down on their own: between
 // many such runs (a comb's teeth) a row's segment costs more per run than following does.
 constexpr int kNarrowRun = 16;
+
+// Under a run at least this wide, the next row is painted in the pass that finds its end;
+// narrower runs end within the first word searched, where the plain search costs less.
+constexpr int kWideRun = 32;
 
 }  // namespace
 
@@ -51,6 +57,18 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     }
   } clear_visited{visited_, top, bottom, marks_stride};
 
+  // Each pattern row as one 8-pixel tile. Where no tile holds the border colour, painting
+  // cannot make a border pixel, and a run can be painted in the pass that finds its end.
+  std::array<uint64_t, 8> tiles{};
+  bool paint_reads_first = true;
+  for (size_t tile_row = 0; tile_row < 8; ++tile_row) {
+    tiles[tile_row] = fill_row_colour_[tile_row] >= 0
+                          ? kEveryByte * static_cast<uint8_t>(fill_row_colour_[tile_row])
+                          : load_word(&fill_rows_[tile_row * stride]);
+    if (zero_bytes(tiles[tile_row] ^ (kEveryByte * stop)) != 0) paint_reads_first = false;
+  }
+  const paint_run::PaintUntil paint = paint_run::paint_until();
+
   // The run from `left` to `right` of row `from` is painted; the rows on from it in
   // direction `dir` are painted while each holds one run under the one before. Every run
   // painted here is still marked visited: a region with a hole brings the work list back
@@ -63,6 +81,7 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     const int height = height_;
     const std::array<int, 8> row_colours = fill_row_colour_;
     const uint8_t* const pattern_rows = fill_rows_.data();
+    const uint64_t stops = kEveryByte * stop;
     int row_y = from + dir;
     // The rows marked so far run from `from` to `row_y`; the clearing is told before any
     // push, which may throw.
@@ -80,6 +99,21 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
         __builtin_prefetch(&pixels[soon * stride + left]);
         __builtin_prefetch(&visited[soon * marks_stride + (left >> 6)]);
       }
+      // A narrow run that keeps both ends (a comb's tooth) is settled by one word: a border
+      // pixel on each side and none between.
+      if (const int span = right - left; std::endian::native == std::endian::little && span <= 5 &&
+                                         left >= 1 && left + 7 <= width) {
+        const uint64_t window = ~uint64_t{0} >> (8 * (5 - span));
+        const uint64_t ends = uint64_t{0x80} | (uint64_t{0x80} << (8 * (span + 2)));
+        if ((zero_bytes(load_word(row + left - 1) ^ stops) & window) == ends &&
+            !is_visited(marks, left)) {
+          const uint64_t tile = tiles[static_cast<size_t>(row_y & 7)];
+          for (int column = left; column <= right; ++column)
+            row[column] = static_cast<uint8_t>(tile >> (8 * (column & 7)));
+          mark_visited(marks, left, right);
+          continue;
+        }
+      }
       const int at = row[left] != stop ? left : find_other(row, left + 1, right + 1, stop);
       if (at > right) break;
       if (is_visited(marks, at)) {
@@ -92,25 +126,50 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
       const int run_left = at > 0 && row[at - 1] != stop && at == left
                                ? find_equal_back(row, 0, at - 1, stop) + 1
                                : at;
-      const int run_right = find_equal(row, at + 1, width, stop) - 1;
+      const uint8_t* before = &pixels[(row_y - dir) * stride];
       // A row that splits under the row before, or reaches past it where the row before
       // holds more than border, joins other runs: it goes to the work list whole.
-      const uint8_t* before = &pixels[(row_y - dir) * stride];
-      if ((run_right + 2 <= right && find_other(row, run_right + 2, right + 1, stop) <= right) ||
-          (run_left + 1 < left && find_other(before, run_left, left - 1, stop) < left - 1) ||
-          (run_right > right + 1 &&
-           find_other(before, right + 2, run_right + 1, stop) <= run_right)) {
-        note_rows();
-        fill_work_.push_back({row_y, left, right, dir});
-        break;
-      }
-      const auto length = static_cast<size_t>(run_right - run_left + 1);
-      if (const int colour = row_colours[static_cast<size_t>(row_y & 7)]; colour >= 0) {
-        span_detail::set_bytes(row + run_left, static_cast<uint8_t>(colour), length);
+      const auto joins = [&](int run_right) {
+        return (run_right + 2 <= right &&
+                find_other(row, run_right + 2, right + 1, stop) <= right) ||
+               (run_left + 1 < left && find_other(before, run_left, left - 1, stop) < left - 1) ||
+               (run_right > right + 1 &&
+                find_other(before, right + 2, run_right + 1, stop) <= run_right);
+      };
+      const auto paint_left_of = [&](int end) {
+        const auto length = static_cast<size_t>(end - run_left);
+        const uint64_t tile = tiles[static_cast<size_t>(row_y & 7)];
+        uint8_t* out = row + run_left;
+        for (size_t done = 0; done < length; ++done) {
+          out[done] = static_cast<uint8_t>(tile >> (8 * ((run_left + done) & 7)));
+        }
+      };
+      int run_right;
+      if (paint_reads_first && right - left >= kWideRun) {
+        // Painting leaves no border pixel, so the run is painted while its end is sought; a
+        // row that joins others is painted again the same by the work list.
+        run_right = paint(row, tiles[static_cast<size_t>(row_y & 7)], at, width, stop) - 1;
+        if (run_left < at) paint_left_of(at);
+        if (joins(run_right)) {
+          note_rows();
+          fill_work_.push_back({row_y, left, right, dir});
+          break;
+        }
       } else {
-        span_detail::copy_bytes(row + run_left,
-                                pattern_rows + static_cast<size_t>(row_y & 7) * stride + run_left,
-                                length);
+        run_right = find_equal(row, at + 1, width, stop) - 1;
+        if (joins(run_right)) {
+          note_rows();
+          fill_work_.push_back({row_y, left, right, dir});
+          break;
+        }
+        const auto length = static_cast<size_t>(run_right - run_left + 1);
+        if (const int colour = row_colours[static_cast<size_t>(row_y & 7)]; colour >= 0) {
+          span_detail::set_bytes(row + run_left, static_cast<uint8_t>(colour), length);
+        } else {
+          span_detail::copy_bytes(row + run_left,
+                                  pattern_rows + static_cast<size_t>(row_y & 7) * stride + run_left,
+                                  length);
+        }
       }
       mark_visited(marks, run_left, run_right);
       left = run_left;

@@ -246,6 +246,54 @@ TEST(FloodFill, RandomWalls_MatchTheReference) {
   }
 }
 
+// Teeth one to nine pixels wide hanging from a spine, some of them joined through gaps in
+// their walls and at their feet, so that teeth followed down alone are reached again from
+// below; wide teeth stand between them so that long runs end against them too.
+TEST(FloodFill, RandomTeeth_MatchTheReference) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> width_of(1, 9), chance(0, 9), wide(24, 140);
+  for (Adapter adapter : {Adapter::vga, Adapter::cga}) {
+    Device d(adapter);
+    const int w = d.gr.width(), h = d.gr.height();
+    const int colours = adapter == Adapter::cga ? 4 : 16;
+    std::uniform_int_distribution<int> any_x(0, w - 1), any_y(0, h - 1);
+    const struct { int pattern, colour; } fills[] = {{platform::SOLIDFILL, 1}, {8, 2}, {11, 3}};
+    for (int screen = 0; screen < 4; ++screen) {
+      const int border = screen == 3 ? 0 : 3;  // on the last, the pattern paints border pixels
+      d.gr.SETFILLSTYLE(platform::SOLIDFILL, (border + 1) % colours);
+      d.gr.BAR(0, 0, w - 1, h - 1);
+      d.gr.SETCOLOR(border);
+      const int spine = 2 + chance(random), foot = h - 1 - chance(random) * 8;
+      for (int x = chance(random) % 3; x < w;
+           x += 1 + (chance(random) == 0 ? wide(random) : width_of(random))) {
+        d.gr.LINE(x, spine, x, foot);
+        if (chance(random) < 3) d.gr.PUTPIXEL(x, any_y(random), (border + 2) % colours);
+      }
+      if (chance(random) < 5) d.gr.LINE(0, foot - 3, w - 1, foot - 3);
+      for (int i = 0; i < 40; ++i) d.gr.PUTPIXEL(any_x(random), any_y(random), border);
+      for (const auto& fill : fills) {
+        const int x = any_x(random), y = std::min(h - 1, spine + 1 + chance(random) * 20);
+        SCOPED_TRACE(adapter_name(adapter) + " screen " + std::to_string(screen) + " seed " +
+                     std::to_string(x) + "," + std::to_string(y));
+        const int colour = fill.colour % colours;
+        std::vector<uint8_t> region;
+        const auto expected =
+            reference_fill(d.pixels(), w, h, x, y, border, fill.pattern, colour, &region);
+        d.gr.SETFILLSTYLE(fill.pattern, colour);
+        platform::PixelSet painted(w, h);
+        d.gr.FLOODFILL(x, y, border, &painted);
+        ASSERT_EQ(d.pixels(), expected) << differences(expected, d.pixels(), w);
+        for (int py = 0; py < h; ++py) {
+          for (int px = 0; px < w; ++px) {
+            ASSERT_EQ(painted.contains(px, py), region[static_cast<size_t>(py * w + px)] != 0)
+                << px << "," << py;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(FloodFill, EmptyScreen_FillsEveryPixelUpToTheEdgesAgainAndAgain) {
   for (Adapter adapter : {Adapter::vga, Adapter::cga}) {
     SCOPED_TRACE(adapter_name(adapter));
