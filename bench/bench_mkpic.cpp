@@ -1,5 +1,6 @@
 // colourbook-mkpic on a 4000 x 4000 scan of a thin-lined page, as PNG and as JPEG: reading
-// it, tracing, bolding and checking it, beside OpenCV decoding and reducing the same file.
+// it, tracing, bolding, checking and encoding it, beside OpenCV decoding and reducing the same
+// file.
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "mkpic/checks.h"
-#include "mkpic/cleanup.h"
-#include "mkpic/drawing_file.h"
-#include "mkpic/page_kind.h"
+#include "mkpic/make_page.h"
 #include "mkpic/picture_file.h"
-#include "mkpic/trace.h"
 
 namespace {
 
@@ -57,13 +54,9 @@ void make_drawing(benchmark::State& state, const std::vector<uint8_t>& file) {
     tools::RgbaImage picture;
     std::string error;
     if (!mkpic::decode_picture(file, "page", picture, error)) state.SkipWithError(error.c_str());
-    mkpic::TraceResult traced = mkpic::trace(picture, mkpic::Ink::automatic, 0.5);
-    mkpic::clean_lines(traced.cells, traced.crossed, 4, mkpic::kBoldStroke);
-    const mkpic::Findings found = mkpic::check(traced.cells, 20);
-    const mkpic::PageKind kind = mkpic::judge_page(traced.cells, traced.placed, 20);
-    if (!kind.line_art) state.SkipWithError("the page was refused");
-    benchmark::DoNotOptimize(mkpic::encode_drawing(traced.cells));
-    benchmark::DoNotOptimize(found.regions);
+    const mkpic::Page page = mkpic::make_page(picture, "page", {});
+    if (!page.made) state.SkipWithError("the page was refused");
+    benchmark::DoNotOptimize(page.bytes.data());
   }
 }
 
@@ -76,6 +69,20 @@ void BM_MkpicJpeg4000(benchmark::State& state) {
   make_drawing(state, jpeg_file());
 }
 BENCHMARK(BM_MkpicJpeg4000)->Unit(benchmark::kMillisecond);
+
+// The same without the decoding: what the tool itself adds to the image library's work.
+void BM_MkpicPageOfDecoded4000(benchmark::State& state) {
+  tools::RgbaImage picture;
+  std::string error;
+  if (!mkpic::decode_picture(png_file(), "page", picture, error))
+    state.SkipWithError(error.c_str());
+  for (auto _ : state) {
+    const mkpic::Page page = mkpic::make_page(picture, "page", {});
+    if (!page.made) state.SkipWithError("the page was refused");
+    benchmark::DoNotOptimize(page.bytes.data());
+  }
+}
+BENCHMARK(BM_MkpicPageOfDecoded4000)->Unit(benchmark::kMillisecond);
 
 // The peer: OpenCV decoding the file and reducing it to the cells by area.
 void opencv_cells(benchmark::State& state, const std::vector<uint8_t>& file) {

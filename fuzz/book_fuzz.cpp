@@ -71,9 +71,10 @@ void run_on(platform::Adapter adapter, const host::Script& script) {
     flow::run(pc);
   } catch (const platform::Exit&) {
   }
-  // However the run ended, a save left no temporary file beside the picture.
+  // However the run ended, a save left no temporary file beside the picture (a new start's
+  // fl1.col.bak is the earlier picture, kept on purpose).
   for (const auto& entry : fs::directory_iterator("."))
-    if (entry.path().filename().string().starts_with("fl1.col.")) std::abort();
+    if (entry.path().filename().string().starts_with("fl1.col.cb-")) std::abort();
   fs::remove("printer.prn");
 }
 

@@ -15,8 +15,9 @@ constexpr int kMaxScale = 16;
 constexpr std::string_view kVersion = "colourbook " COLOURBOOK_VERSION "\n";
 
 // The options a settings file may set: what a family sets once for every run.
-constexpr std::string_view kSettingNames[] = {"display",     "scale",  "fullscreen",  "printer",
-                                              "print-style", "folder", "user-folder", "drawings"};
+constexpr std::string_view kSettingNames[] = {"display",     "scale",       "fullscreen",
+                                              "printer",     "print-style", "folder",
+                                              "user-folder", "drawings",    "export"};
 
 constexpr std::string_view kHelp =
     "Usage: colourbook [OPTION]...\n"
@@ -40,6 +41,9 @@ constexpr std::string_view kHelp =
     "                       printer file without a directory goes (default: here)\n"
     "  --user-folder        the folder is $XDG_DATA_HOME/colourbook\n"
     "                       (~/.local/share/colourbook), made when first used\n"
+    "  --export DIR|no      also write every saved picture as a PNG into DIR (default\n"
+    "                       with --user-folder: Colourbook in your Pictures folder;\n"
+    "                       else no)\n"
     "  --scale N            window size: N times the screen (default: fits the desktop)\n"
     "  --fullscreen         start in full screen (Alt+Enter or F11 toggles)\n"
     "  --settings FILE      read this settings file instead of the usual ones\n"
@@ -49,9 +53,10 @@ constexpr std::string_view kHelp =
     "Settings: /etc/colourbook/colourbook.conf, then\n"
     "$XDG_CONFIG_HOME/colourbook/colourbook.conf (~/.config/colourbook/colourbook.conf);\n"
     "lines `name = value`, # comments, names as the options above without the dashes\n"
-    "(display, scale, fullscreen, printer, print-style, folder, user-folder, drawings; a\n"
-    "switch takes yes or no, true or false, on or off, 1 or 0; \"quotes\" keep a value\n"
-    "whole). The command line wins over both files, the user's over the system's.\n"
+    "(display, scale, fullscreen, printer, print-style, folder, user-folder, drawings,\n"
+    "export; a switch takes yes or no, true or false, on or off, 1 or 0; \"quotes\" keep\n"
+    "a value whole). The command line wins over both files, the user's over the\n"
+    "system's.\n"
     "A headless run reads no settings file unless --settings names one.\n"
     "\n"
     "Input script lines: key NAME [COUNT], type TEXT, byte HH, mouse move X Y,\n"
@@ -169,6 +174,13 @@ const std::map<std::string_view, Rule>& rules() {
           o.user_folder = v != "no";
           if (o.user_folder) o.folder.clear();
           return std::string{};
+        }}},
+      {"--export",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          if (v.empty()) return "--export takes a folder or no";
+          o.export_folder = v == "no" ? std::string() : std::string(v);
+          return {};
         }}},
       {"--settings",
        {true,

@@ -31,7 +31,10 @@ struct Options {
   bool fullscreen = false;
   std::string folder;        // where pictures go; empty: the current directory
   bool user_folder = false;  // the folder is the user's data folder (folder stays empty)
-  std::string settings;      // the one settings file to read; empty: the usual ones
+  // Where each save is also written as a PNG: unset, the default (with the user folder the
+  // user's Pictures folder, else none); empty, none.
+  std::optional<std::string> export_folder;
+  std::string settings;  // the one settings file to read; empty: the usual ones
   bool help = false;
   bool version = false;
 };

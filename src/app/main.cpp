@@ -16,15 +16,20 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/failure_notice.h"
+#include "app/picture_export.h"
 #include "app/picture_folder.h"
+#include "app/picture_titles.h"
 #include "app/run_book.h"
 #include "app/settings.h"
 #include "app/text_trace.h"
+#include "files/file_error.h"
 #include "headless/headless_host.h"
 #include "headless/input_script.h"
 #include "headless/png_writer.h"
 #include "platform/pc.h"
 #include "port/port_printer.h"
+#include "signals/ending_signals.h"
 #include "spool/spooler_printer.h"
 #include "window/window_host.h"
 
@@ -34,6 +39,54 @@ namespace fs = std::filesystem;
 
 void complain(const std::string& message) {
   std::cerr << "colourbook: " << message << '\n';
+}
+
+// How long a failure stays on the screen before the book ends, unless a key comes first.
+constexpr int kFailureShownMs = 3000;
+
+// A folder the pictures cannot be saved in is shown at the start as a failed save is, for a
+// while, before the book begins. False when the run is to end instead (the window closed).
+bool show_unsaveable_folder(platform::Pc& pc, host::WindowHost& window) {
+  auto& gr = pc.graphics;
+  int16_t driver = 0, mode = 0;
+  gr.DETECTGRAPH(driver, mode);
+  if (mode == 4) mode = 0;  // the CGA mode the book itself asks for
+  gr.INITGRAPH(driver, mode, "");
+  if (gr.GRAPHRESULT() != 0) return true;
+  gr.SETCOLOR(gr.GETMAXCOLOR());
+  gr.OUTTEXTXY(10, 10, files::texts::kCannotSave);
+  const bool ends = window.hold(gr.screen(), kFailureShownMs);
+  gr.CLOSEGRAPH();
+  return !ends;
+}
+
+// The saves' reports, and the last save that failed, told on standard error at once and
+// kept for the notice at the end.
+class FailureWatch : public platform::FileObserver {
+ public:
+  explicit FailureWatch(platform::FileObserver& reports) : reports_(reports) {}
+  void save_refused(const std::string& line) override {
+    reports_.save_refused(line);
+    last_ = line;
+  }
+  void saved(const std::string& name) override { reports_.saved(name); }
+  void save_failed(const std::string& name, const std::string& reason) override {
+    std::error_code ec;
+    last_ = (fs::current_path(ec) / name).string() + " " + reason;
+    complain(last_);
+  }
+  const std::string& last() const { return last_; }
+
+ private:
+  platform::FileObserver& reports_;
+  std::string last_;
+};
+
+// The words on the screen of a run that ended because a picture could not be saved.
+std::string failure_words(int code) {
+  if (code == 1) return host::reading_order(files::texts::kCannotSave);
+  if (code == 2) return host::reading_order(files::texts::kNoRoom);
+  return {};
 }
 
 // The bundled drawings: installed beside the program's share directory, or in the build tree.
@@ -79,6 +132,7 @@ int run_host(int argc, char** argv) {
   // file size limit must fail and be reported, not kill: the one place these are handled.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
+  host::ending_signals::install();
 
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const host::Places places = host::Places::from_environment();
@@ -98,6 +152,21 @@ int run_host(int argc, char** argv) {
   }
 
   host::anchor_paths(options);
+  std::error_code no_folder;
+  const std::string started_in = fs::current_path(no_folder).string();
+  host::Script script;
+  if (options.headless) {
+    std::string text;
+    if (const std::string error = read_script_text(options.input, text); !error.empty()) {
+      complain("cannot read input script " + options.input + ": " + error);
+      return host::kUsageError;
+    }
+    script = host::parse_script(text);
+    if (!script.errors.empty()) {
+      for (const std::string& error : script.errors) complain(error);
+      return host::kUsageError;
+    }
+  }
   std::string warning;
   if (const std::string error = host::enter_picture_folder(options, places, warning);
       !error.empty()) {
@@ -110,17 +179,8 @@ int run_host(int argc, char** argv) {
   std::unique_ptr<host::WindowHost> window;
   platform::Host* host = nullptr;
   if (options.headless) {
-    std::string text;
-    if (const std::string error = read_script_text(options.input, text); !error.empty()) {
-      complain("cannot read input script " + options.input + ": " + error);
-      return host::kUsageError;
-    }
-    host::Script script = host::parse_script(text);
-    if (!script.errors.empty()) {
-      for (const std::string& error : script.errors) complain(error);
-      return host::kUsageError;
-    }
-    headless = std::make_unique<host::HeadlessHost>(std::move(script));
+    // A screenshot line's file is meant from where the book was started, as --screenshot's.
+    headless = std::make_unique<host::HeadlessHost>(std::move(script), started_in);
     host = headless.get();
   } else {
     window = std::make_unique<host::WindowHost>(options.scale, options.fullscreen);
@@ -137,7 +197,7 @@ int run_host(int argc, char** argv) {
 
   platform::Pc pc(options.display, *host);
   if (!options.spooler_queue) {
-    pc.printer.connect(port::make_port_printer(options.printer));
+    pc.printer.connect(port::make_port_printer(options.printer, complain));
   } else {
     const spool::Style style =
         options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
@@ -145,9 +205,27 @@ int run_host(int argc, char** argv) {
                                                                pc.graphics, complain));
   }
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
+  host::load_titles(pc.files, complain);
+  host::SaveReports save_reports(pc.graphics, pc.files, host::export_folder(options, places),
+                                 complain);
+  FailureWatch failures(save_reports);
+  pc.files.set_observer(&failures);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
+  // FIXME: the desktop notification is not connected yet; it takes what the screen tells.
+  const host::FailureNotifier notify_failure;
 
-  int code = run_book(pc, complain);
+  bool begins = true;
+  if (window && !warning.empty()) {
+    if (notify_failure) notify_failure({host::reading_order(files::texts::kCannotSave), warning});
+    begins = show_unsaveable_folder(pc, *window);
+  }
+  int code = begins ? run_book(pc, complain) : 0;
+  if (window && code != 0 && code != host::kBreakExit && pc.graphics.is_open()) {
+    // The family sees what went wrong before the window goes.
+    if (notify_failure && !failures.last().empty())
+      notify_failure({failure_words(code), failures.last()});
+    window->hold(pc.graphics.screen(), kFailureShownMs);
+  }
   pc.printer.finish(platform::PrinterStream::kFinishLimitMs);
 
   pc.graphics.set_text_observer(nullptr);

@@ -1,5 +1,7 @@
 #include "app/picture_folder.h"
 
+#include "disk/places.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +27,15 @@ void anchor_paths(Options& options) {
   make_absolute(options.screenshot);
   make_absolute(options.trace);
   make_absolute(options.drawings);
+  if (options.export_folder) make_absolute(*options.export_folder);
+}
+
+std::string export_folder(const Options& options, const Places& places) {
+  if (options.export_folder) return *options.export_folder;
+  if (!options.user_folder) return {};
+  const std::string folder = places.export_folder();
+  // Never a path under a HOME that is not there.
+  return places.home_problem(folder).empty() ? folder : std::string();
 }
 
 std::string enter_picture_folder(const Options& options, const Places& places,
@@ -34,9 +45,12 @@ std::string enter_picture_folder(const Options& options, const Places& places,
   if (options.user_folder) {
     folder = places.user_folder();
     if (folder.empty()) return "--user-folder: HOME is not set";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return "cannot make the folder " + folder + ": " + ec.message();
+    if (const std::string problem = places.home_problem(folder); !problem.empty())
+      return "cannot make the folder " + folder + ": " + problem;
+    if (const int failure = disk::make_private_folder(folder); failure != 0) {
+      return "cannot make the folder " + folder + ": " +
+             std::error_code(failure, std::generic_category()).message();
+    }
   }
   if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
     const std::error_code ec(errno, std::generic_category());

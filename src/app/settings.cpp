@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -13,20 +12,6 @@
 
 namespace host {
 namespace {
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
-
-// A base directory of the XDG rules: the variable when it holds an absolute path, else the
-// fallback under HOME.
-std::string xdg_dir(const std::string& variable, const std::string& home,
-                    std::string_view fallback) {
-  if (variable.starts_with('/')) return variable;
-  if (home.empty()) return {};
-  return home + "/" + std::string(fallback);
-}
 
 std::string_view trim(std::string_view s) {
   const size_t first = s.find_first_not_of(" \t\r");
@@ -110,20 +95,18 @@ std::optional<std::string_view> value_of(std::string_view text, std::string& err
 
 Places Places::from_environment() {
   Places places;
-  places.home = environment("HOME");
-  places.xdg_config_home = environment("XDG_CONFIG_HOME");
-  places.xdg_data_home = environment("XDG_DATA_HOME");
+  static_cast<disk::Places&>(places) = disk::Places::from_environment();
   return places;
 }
 
 std::string Places::user_settings() const {
-  const std::string base = xdg_dir(xdg_config_home, home, ".config");
+  const std::string base = config_home();
   return base.empty() ? base : base + "/colourbook/colourbook.conf";
 }
 
-std::string Places::user_folder() const {
-  const std::string base = xdg_dir(xdg_data_home, home, ".local/share");
-  return base.empty() ? base : base + "/colourbook";
+std::string Places::export_folder() const {
+  const std::string base = pictures();
+  return base.empty() ? base : base + "/Colourbook";
 }
 
 std::string apply_settings(std::string_view text, std::string_view file, Options& options) {

@@ -5,22 +5,22 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "disk/places.h"
 
 namespace host {
 
-// Where the settings files and the user's folder are: the parts of the environment that
-// decide them, so a test can give its own.
-struct Places {
+// Where the settings files and the user's folders are: the parts of the environment that
+// decide them (disk/places.h), so a test can give its own.
+struct Places : disk::Places {
   std::string system_settings = "/etc/colourbook/colourbook.conf";
-  std::string home;             // $HOME
-  std::string xdg_config_home;  // $XDG_CONFIG_HOME
-  std::string xdg_data_home;    // $XDG_DATA_HOME
 
   static Places from_environment();
   // $XDG_CONFIG_HOME/colourbook/colourbook.conf, else under ~/.config; empty without HOME.
   std::string user_settings() const;
   // $XDG_DATA_HOME/colourbook, else ~/.local/share/colourbook; empty without HOME.
-  std::string user_folder() const;
+  std::string user_folder() const { return book_folder(); }
+  // Colourbook in the user's Pictures folder; empty without HOME.
+  std::string export_folder() const;
 };
 
 // Reads `name = value` lines (blank lines and # comments skipped, a # after a value too, a

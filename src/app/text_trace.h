@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "disk/new_file.h"
 #include "platform/graphics.h"
 
 namespace host {
@@ -18,14 +19,20 @@ class TextTrace : public platform::TextObserver {
   TextTrace(const TextTrace&) = delete;
   TextTrace& operator=(const TextTrace&) = delete;
 
-  // Creates (or empties) the file; returns what went wrong, empty on success.
+  // Starts the file; returns what went wrong, empty on success. A regular file is written
+  // whole (disk/new_file.h) and takes its place at close(), so a run that is killed leaves the
+  // earlier trace as it was; a pipe or terminal gets the lines as they come.
   std::string open(const std::string& path);
   void text_drawn(int x, int y, int size, int colour, std::string_view bytes) override;
   // Returns what went wrong while writing or closing, empty when every line reached the file.
   std::string close();
 
  private:
-  std::FILE* file_ = nullptr;
+  void hand_on();
+
+  disk::NewFile file_;
+  std::FILE* direct_ = nullptr;
+  std::string pending_;
   int error_ = 0;
 };
 

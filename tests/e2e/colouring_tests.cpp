@@ -104,18 +104,19 @@ TEST(Colouring, SavedPictureComesBackExactlyAndTheRestoreReplaysOnTopOfIt) {
   }
 }
 
-TEST(Colouring, DirectoryInThePlaceOfTheFileEndsWithCode1AndTheScreenAsItWas) {
+TEST(Colouring, DirectoryInThePlaceOfTheFileEndsWithCode1AndTheCannotSaveText) {
   support::TempDir dir;
   write_drawing(dir.path, grid);
   fs::create_directory(dir.path / "fl1.col");
-  const std::string before = (dir.path / "before.png").string();
   const auto run = support::run_book(
-      "type n\ntype 1\ntype y\nkey F2\nkey Right 3\nkey Enter\nkey F2\n"
-      "screenshot " +
-          before + "\nkey F10\n",
-      {}, dir.path);
+      "type n\ntype 1\ntype y\nkey F2\nkey Right 3\nkey Enter\nkey F2\nkey F10\n", {}, dir.path);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_TRUE(run.screen.pixels == support::read_png(before).pixels);
+  // Told as a full disk is: on a cleared screen, and on standard error with the reason.
+  const std::string cannot_save = "text 10 10 1 15 " + hex(files::texts::kCannotSave);
+  EXPECT_NE(std::find(run.trace.begin(), run.trace.end(), cannot_save), run.trace.end());
+  EXPECT_EQ(run.screen.at(200, 200), 0);
+  EXPECT_NE(run.err.find("fl1.col cannot be created: Is a directory"), std::string::npos)
+      << run.err;
   EXPECT_TRUE(fs::is_directory(dir.path / "fl1.col"));
   EXPECT_EQ(temporary_files(dir.path), 0);
 }
@@ -155,6 +156,7 @@ TEST(Colouring, WriteThatFailsShowsTheDiskFullTextEndsWithCode2AndKeepsTheEarlie
   EXPECT_NE(std::find(run.trace.begin(), run.trace.end(), no_room), run.trace.end());
   EXPECT_EQ(run.screen.at(200, 200), 0);  // cleared before the message
   EXPECT_EQ(run.screen.at(0, 0), 0);
+  EXPECT_NE(run.err.find("fl1.col cannot be written"), std::string::npos) << run.err;
   EXPECT_TRUE(read_bytes(dir.path / "fl1.col") == earlier);
   EXPECT_EQ(temporary_files(dir.path), 0);
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,67 @@ TEST(Folder, FolderThatCannotBeWrittenIsNamedAtStart) {
   EXPECT_EQ(run.exit_code, 3) << run.err;
   EXPECT_EQ(run.err, "colourbook: pictures cannot be saved in " + locked.string() +
                          " (it cannot be written); --user-folder keeps them in your own folder\n");
+}
+
+fs::perms mode_of(const fs::path& path) {
+  return fs::status(path).permissions();
+}
+
+size_t pictures_in(const fs::path& folder) {
+  if (!fs::exists(folder)) return 0;
+  return static_cast<size_t>(
+      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(Folder, ExportGoesToColourbookInThePicturesFolderOfUserDirsAndFoldersAreMadePrivate) {
+  support::TempDir home, here;
+  const ScopedEnv set_home("HOME", home.path.string());
+  const ScopedEnv no_data_home("XDG_DATA_HOME", std::nullopt);
+  const ScopedEnv no_config_home("XDG_CONFIG_HOME", std::nullopt);
+  fs::create_directories(home.path / ".config");
+  support::write_text(home.path / ".config/user-dirs.dirs",
+                      "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+  const support::Run run =
+      run_book(kSaveFirstPicture + kSaveFirstPicture, with_drawings({"--user-folder"}), here.path);
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_EQ(run.err, "");
+  const fs::path exports = home.path / "Bilder/Colourbook";
+  ASSERT_EQ(pictures_in(exports), 2u);
+  for (const auto& entry : fs::directory_iterator(exports))
+    EXPECT_TRUE(std::regex_match(
+        entry.path().filename().string(),
+        std::regex("1 החתולים [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}( 2)?\\.png")))
+        << entry.path();
+  for (const char* made :
+       {"Bilder", "Bilder/Colourbook", ".local", ".local/share", ".local/share/colourbook"})
+    EXPECT_EQ(mode_of(home.path / made), fs::perms::owner_all) << made;
+  EXPECT_EQ(mode_of(home.path / ".config"), fs::perms(0755));  // there before: left alone
+
+  // No export when asked for none, nor without the user folder.
+  EXPECT_EQ(
+      run_book(kSaveFirstPicture, with_drawings({"--user-folder", "--export", "no"}), here.path)
+          .exit_code,
+      3);
+  EXPECT_EQ(run_book(kSaveFirstPicture, with_drawings({}), here.path).exit_code, 3);
+  EXPECT_EQ(pictures_in(exports), 2u);
+}
+
+TEST(Settings, ExportSettingChoosesTheFolderOrNone) {
+  support::TempDir here, home;
+  const ScopedEnv set_home("HOME", home.path.string());
+  const ScopedEnv no_data_home("XDG_DATA_HOME", std::nullopt);
+  const ScopedEnv no_config_home("XDG_CONFIG_HOME", std::nullopt);
+  support::write_text(here.path / "to-dir.conf", "export = family pictures\n");
+  support::write_text(here.path / "none.conf", "export = no\nuser-folder = yes\n");
+  EXPECT_EQ(run_book(kSaveFirstPicture, with_drawings({"--settings", "to-dir.conf"}), here.path)
+                .exit_code,
+            3);
+  EXPECT_EQ(pictures_in(here.path / "family pictures"), 1u);
+  EXPECT_EQ(
+      run_book(kSaveFirstPicture, with_drawings({"--settings", "none.conf"}), here.path).exit_code,
+      3);
+  EXPECT_TRUE(fs::exists(home.path / ".local/share/colourbook/fl1.col"));
+  EXPECT_FALSE(fs::exists(home.path / "Pictures"));
 }
 
 TEST(Folder, FolderThatIsNoFolderIsABadCommandLine) {

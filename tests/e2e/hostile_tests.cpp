@@ -1,7 +1,9 @@
 // Hostile files and inputs: each case is one run, killed when it outlives its limit, so a
 // regression that hangs fails here instead of stopping the suite.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/file_error.h"
@@ -94,6 +97,88 @@ Run printing(const fs::path& dir, const std::string& printer) {
   return run;
 }
 
+const fs::path kMkpic = fs::path(COLOURBOOK_BINARY).parent_path() / "tools/mkpic/mkpic";
+const fs::path kLineArt =
+    fs::path(COLOURBOOK_SOURCE_DIR) / "tests/fixtures/tools/rooms_dark_on_white.png";
+const std::string kOwnWords = "# the victim's own\n";
+
+// Two accounts and a family folder: `shared` belongs to root and the group users, which both
+// daemon (the one running the book) and nobody (the one planting links) are in; daemon's own
+// files are in `victim`.
+constexpr uid_t kVictim = 1, kPlanter = 65534;
+constexpr gid_t kFamily = 100;
+
+void family_folders(const fs::path& d) {
+  ASSERT_EQ(::chmod(d.c_str(), 0755), 0);
+  fs::create_directories(d / "shared");
+  ASSERT_EQ(::chown((d / "shared").c_str(), 0, kFamily), 0);
+  ASSERT_EQ(::chmod((d / "shared").c_str(), 0775), 0);
+  fs::create_directories(d / "victim");
+  for (const char* name : {".profile", ".bashrc"})
+    support::write_text(d / "victim" / name, kOwnWords);
+  for (const fs::path& p : {d / "victim", d / "victim/.profile", d / "victim/.bashrc"})
+    ASSERT_EQ(::chown(p.c_str(), kVictim, kVictim), 0);
+}
+
+// A link at `link` to `target` that the other account made.
+void planted(const fs::path& link, const fs::path& target) {
+  fs::create_symlink(target, link);
+  ASSERT_EQ(::lchown(link.c_str(), kPlanter, kPlanter), 0);
+}
+
+// `command` run as the victim, in `dir`.
+Run as_victim(const fs::path& dir, const std::vector<std::string>& command) {
+  std::vector<std::string> args = {"--reuid=" + std::to_string(kVictim),
+                                   "--regid=" + std::to_string(kVictim),
+                                   "--groups=" + std::to_string(kFamily)};
+  args.insert(args.end(), command.begin(), command.end());
+  return support::run_limited("/usr/bin/setpriv", args, dir, {kLimitMs, {}});
+}
+
+// The victim's book in the shared folder on `script`.
+Run victims_book(const fs::path& d, const std::string& script) {
+  support::write_text(d / "script", script);
+  support::write_square_drawing(d / "shared");
+  return as_victim(d / "shared",
+                   {COLOURBOOK_BINARY, "--headless", "--input", (d / "script").string()});
+}
+
+void victims_files_untouched(const fs::path& d, const Run& r, const std::string& link) {
+  EXPECT_EQ(support::read_text(d / "victim/.profile"), kOwnWords);
+  EXPECT_EQ(support::read_text(d / "victim/.bashrc"), kOwnWords);
+  EXPECT_NE(r.err.find(link), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("link"), std::string::npos) << r.err;
+}
+
+// A small file system that `d`/data is, full to the last byte, for the run of `work`; what
+// it held afterwards is copied to `d`/after, and it is gone again before the call returns.
+Run on_full_disk(const fs::path& d, const std::function<void(const fs::path& data)>& fill,
+                 const std::function<Run()>& work) {
+  fs::create_directories(d / "data");
+  if (::mount("tmpfs", (d / "data").c_str(), "tmpfs", 0, "size=256k") != 0) {
+    ADD_FAILURE() << "cannot mount a tmpfs";
+    return {};
+  }
+  fill(d / "data");
+  const int fd = ::open((d / "data/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+  const std::vector<char> chunk(4096, 'x');
+  while (::write(fd, chunk.data(), chunk.size()) > 0) {
+  }
+  ::close(fd);
+  Run run = work();
+  fs::copy(d / "data", d / "after", fs::copy_options::recursive);
+  ::umount((d / "data").c_str());
+  return run;
+}
+
+// The bytes one book prints with one F9 on the square drawing.
+std::vector<uint8_t> one_dump() {
+  support::TempDir alone;
+  support::write_square_drawing(alone.path);
+  book(alone.path, kNewPicture + "key F9\n", {"--printer", "one.prn"});
+  return support::read_bytes(alone.path / "one.prn");
+}
+
 void printed_and_saved(const fs::path& dir, const Run& run) {
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(fs::exists(dir / "fl1.col"));
@@ -105,6 +190,7 @@ struct Case {
   std::function<Run(const fs::path& dir, const fs::path& drawings)> run;
   int exit_code;
   std::function<void(const fs::path& dir, const Run& run)> check;
+  bool needs_root = false;  // two accounts or a file system of its own
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -219,7 +305,7 @@ const std::vector<Case>& cases() {
          const pid_t child = fork();
          if (child == 0) {
            if (chdir(d.c_str()) != 0) _exit(1);
-           const platform::Files files;
+           platform::Files files;
            platform::RecordFile file(files, "fl1.col", 7920);
            const std::vector<uint8_t> block(7920, 7);
            size_t done = 0;
@@ -233,6 +319,145 @@ const std::vector<Case>& cases() {
          return r;
        },
        128 + SIGKILL, [](const fs::path& d, const Run&) { EXPECT_TRUE(fs::is_empty(d)); }},
+      {"a new start over a saved picture keeps that one as fl1.col.bak",
+       [](const fs::path& d, const fs::path&) {
+         support::write_bytes(d / "fl1.col", std::vector<uint8_t>(7920, 3));
+       },
+       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
+       [](const fs::path& d, const Run&) {
+         EXPECT_EQ(support::read_bytes(d / "fl1.col.bak"), std::vector<uint8_t>(7920, 3));
+         EXPECT_NE(support::read_bytes(d / "fl1.col"), std::vector<uint8_t>(7920, 3));
+       }},
+      {"a save removes what crashed writers left for any picture of the folder",
+       [](const fs::path& d, const fs::path&) {
+         const std::string dead = std::to_string(dead_process());
+         for (const std::string& name :
+              {"fl2.col.cb-" + dead + "-Ab3dE9", "fl30.col.bak.cb-" + dead + "-000000"})
+           support::write_bytes(d / name, {});
+       },
+       [](const fs::path& d, const fs::path&) { return book_saving(d); }, 3,
+       [](const fs::path& d, const Run&) {
+         for (const auto& entry : fs::directory_iterator(d))
+           EXPECT_EQ(entry.path().filename().string().find(".cb-"), std::string::npos)
+               << entry.path();
+       }},
+      {"a picture link another user planted in a shared folder is not saved through",
+       [](const fs::path& d, const fs::path&) {
+         family_folders(d);
+         planted(d / "shared/fl1.col", d / "victim/.profile");
+       },
+       [](const fs::path& d, const fs::path&) {
+         return victims_book(d, kNewPicture + "key F10\n");
+       },
+       1,
+       [](const fs::path& d, const Run& r) {
+         victims_files_untouched(d, r, "fl1.col");
+         EXPECT_TRUE(fs::is_symlink(d / "shared/fl1.col"));
+       },
+       true},
+      {"a printer-file link another user planted in a shared folder is not printed into",
+       [](const fs::path& d, const fs::path&) {
+         family_folders(d);
+         planted(d / "shared/LPT1.PRN", d / "victim/.bashrc");
+       },
+       [](const fs::path& d, const fs::path&) { return victims_book(d, kNewPicture + "key F9\n"); },
+       3, [](const fs::path& d, const Run& r) { victims_files_untouched(d, r, "LPT1.PRN"); }, true},
+      {"a drawing link another user planted in the family's folder is not written through",
+       [](const fs::path& d, const fs::path&) {
+         family_folders(d);
+         fs::copy_file(kLineArt, d / "rooms.png");
+         fs::create_directory(d / "shared/colourbook");
+         ASSERT_EQ(::chown((d / "shared/colourbook").c_str(), 0, kFamily), 0);
+         ASSERT_EQ(::chmod((d / "shared/colourbook").c_str(), 0775), 0);
+         planted(d / "shared/colourbook/fl2.pic", d / "victim/.profile");
+       },
+       [](const fs::path& d, const fs::path&) {
+         return as_victim(d, {"/usr/bin/env", "XDG_DATA_HOME=" + (d / "shared").string(),
+                              kMkpic.string(), "--slot", "2", "rooms.png"});
+       },
+       1,
+       [](const fs::path& d, const Run& r) {
+         victims_files_untouched(d, r, "fl2.pic");
+         EXPECT_FALSE(fs::exists(d / "shared/colourbook/fl2.pic.bak"));
+       },
+       true},
+      {"mkpic --slot on a full disk keeps the drawing and the older backup",
+       [](const fs::path& d, const fs::path&) { fs::copy_file(kLineArt, d / "rooms.png"); },
+       [](const fs::path& d, const fs::path&) {
+         return on_full_disk(
+             d,
+             [](const fs::path& data) {
+               fs::create_directory(data / "colourbook");
+               support::write_text(data / "colourbook/fl2.pic", "old");
+               support::write_text(data / "colourbook/fl2.pic.bak", "older");
+             },
+             [&] {
+               return program(d, "/usr/bin/env",
+                              {"XDG_DATA_HOME=" + (d / "data").string(), kMkpic.string(), "--slot",
+                               "2", "rooms.png"});
+             });
+       },
+       1,
+       [](const fs::path& d, const Run&) {
+         EXPECT_EQ(support::read_text(d / "after/colourbook/fl2.pic"), "old");
+         EXPECT_EQ(support::read_text(d / "after/colourbook/fl2.pic.bak"), "older");
+         EXPECT_EQ(std::distance(fs::directory_iterator(d / "after/colourbook"),
+                                 fs::directory_iterator()),
+                   2);
+       },
+       true},
+      {"mkpic --slot past the file size limit fails and leaves no part of a drawing",
+       [](const fs::path& d, const fs::path&) { fs::copy_file(kLineArt, d / "rooms.png"); },
+       [](const fs::path& d, const fs::path&) {
+         return program(d, "/usr/bin/env",
+                        {"XDG_DATA_HOME=" + (d / "data").string(), "/bin/sh", "-c",
+                         "ulimit -f 1; exec \"$0\" --slot 3 rooms.png", kMkpic.string()});
+       },
+       1,
+       [](const fs::path& d, const Run& r) {
+         EXPECT_NE(r.err.find("fl3.pic"), std::string::npos) << r.err;
+         EXPECT_TRUE(fs::is_empty(d / "data/colourbook"));
+       }},
+      {"a screenshot line's file counts from where the book started",
+       [](const fs::path& d, const fs::path&) { fs::create_directory(d / "pictures"); },
+       [](const fs::path& d, const fs::path&) {
+         return book(d, "screenshot shot.png\n", {"--folder", "pictures"});
+       },
+       3,
+       [](const fs::path& d, const Run&) {
+         EXPECT_TRUE(fs::exists(d / "shot.png"));
+         EXPECT_FALSE(fs::exists(d / "pictures/shot.png"));
+       }},
+      {"a HOME that does not exist is refused, not made", nullptr,
+       [](const fs::path& d, const fs::path&) {
+         return program(d, "/usr/bin/env",
+                        {"-u", "XDG_DATA_HOME", "HOME=" + (d / "nowhere/home").string(),
+                         COLOURBOOK_BINARY, "--user-folder", "--headless", "--input", "-"});
+       },
+       64, [](const fs::path& d, const Run&) { EXPECT_FALSE(fs::exists(d / "nowhere")); }},
+      {"four books printing into one file never mix their printouts",
+       [](const fs::path& d, const fs::path&) { support::write_square_drawing(d); },
+       [](const fs::path& d, const fs::path&) {
+         std::vector<std::thread> books;
+         std::vector<Run> runs(4);
+         std::string script = kNewPicture;
+         for (int i = 0; i < 10; ++i) script += "key F9\n";
+         for (Run& run : runs)
+           books.emplace_back([&, script] {
+             run = book(d, script, {"--printer", (d / "shared.prn").string()});
+           });
+         for (std::thread& t : books) t.join();
+         for (const Run& run : runs)
+           if (run.exit_code != 3) return run;
+         return runs[0];
+       },
+       3,
+       [](const fs::path& d, const Run&) {
+         const std::vector<uint8_t> dump = one_dump();
+         std::vector<uint8_t> all;
+         for (int i = 0; i < 40; ++i) all.insert(all.end(), dump.begin(), dump.end());
+         EXPECT_TRUE(support::read_bytes(d / "shared.prn") == all);
+       }},
       {"an input script from /dev/zero is refused in one line", nullptr,
        [](const fs::path& d, const fs::path&) {
          return program(d, COLOURBOOK_BINARY, {"--headless", "--input", "/dev/zero"});
@@ -346,6 +571,7 @@ class Hostile : public testing::TestWithParam<Case> {};
 TEST_P(Hostile, EndsInTimeAsItShould) {
   const Case& c = GetParam();
   SCOPED_TRACE(c.what);
+  if (c.needs_root && geteuid() != 0) GTEST_SKIP() << "needs root: " << c.what;
   support::TempDir dir, drawings;
   if (c.prepare) c.prepare(dir.path, drawings.path);
   const support::Run run = c.run(dir.path, drawings.path);

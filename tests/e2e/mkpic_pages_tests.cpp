@@ -1,15 +1,25 @@
 // mkpic on the pages parents find: thin, grey, coloured or scanned line art becomes a bold
-// drawing; photos and logos are refused; hostile files cost nothing; --slot puts a page in
-// the family's folder.
+// drawing with no pocket too small to colour and no two lines run together; bold art is
+// kept; photos and logos are refused; hostile files cost nothing; --slot puts a page in the
+// family's folder, with its own title. What needs no command line runs on the tool's
+// library in this process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "formats/picture_titles.h"
+#include "mkpic/cells.h"
+#include "mkpic/make_page.h"
+#include "mkpic/picture_file.h"
+#include "mkpic/preview.h"
 #include "support/run_book.h"
 #include "support/test_files.h"
 
@@ -56,9 +66,8 @@ std::string rooms_svg(const Rooms& r) {
          r.frame + "\"/></g>" + r.extra + "</svg>";
 }
 
-// Cells of the drawing file mkpic wrote: 1 for line.
-std::vector<int> cells_of(const fs::path& drawing) {
-  const Bytes file = read_bytes(drawing);
+// Cells of a drawing file: 1 for line.
+std::vector<int> cells_of(const Bytes& file) {
   std::vector<int> cells;
   for (size_t i = 1; i < file.size(); ++i)
     cells.insert(cells.end(), (file[i] & 63) + 1, file[i] >> 6 != 0);
@@ -113,11 +122,29 @@ Maker pgm(int side, std::function<uint8_t(int, int)> tone) {
   };
 }
 
+// The picture file `path` made into a page by the tool's library, as the command line does.
+mkpic::Page make_page(const fs::path& path, const mkpic::PageOptions& options = {}) {
+  tools::RgbaImage picture;
+  std::string error;
+  if (!mkpic::read_picture(path.string(), picture, error)) {
+    mkpic::Page refused;
+    refused.messages.push_back(error);
+    return refused;
+  }
+  return mkpic::make_page(picture, path.filename().string(), options);
+}
+
+std::string lines_of(const std::vector<std::string>& messages) {
+  std::string text;
+  for (const std::string& m : messages) text += m + "\n";
+  return text;
+}
+
 struct Page {
   const char* name;  // the picture's file name, which tells its kind
   Maker make;
   int exit_code;
-  const char* says;  // on standard output when written, standard error when not
+  const char* says;  // in the summary when written, in the one message when not
 };
 
 void PrintTo(const Page& p, std::ostream* os) {
@@ -127,24 +154,23 @@ void PrintTo(const Page& p, std::ostream* os) {
 class MkpicPages : public ::testing::TestWithParam<Page> {};
 
 // Line art of any kind comes out as the same six rooms in bold closed outlines; what is
-// not line art is refused, and no drawing is written.
+// not line art is refused, and no drawing is made.
 TEST_P(MkpicPages, LineArtBecomesBoldRoomsAndTheRestIsRefused) {
   const Page& p = GetParam();
   support::TempDir dir;
   p.make(dir.path, p.name);
-  const support::Run made = run_tool("mkpic", {p.name, "fl1.pic"}, dir.path);
-  ASSERT_EQ(made.exit_code, p.exit_code) << made.err;
-  if (p.exit_code != 0) {
-    EXPECT_NE(made.err.find(p.says), std::string::npos) << made.err;
-    EXPECT_EQ(std::count(made.err.begin(), made.err.end(), '\n'), 1) << made.err;
-    EXPECT_FALSE(fs::exists(dir.path / "fl1.pic"));
+  const mkpic::Page made = make_page(dir.path / p.name);
+  ASSERT_EQ(made.made, p.exit_code == 0) << lines_of(made.messages);
+  if (!made.made) {
+    ASSERT_EQ(made.messages.size(), 1u) << lines_of(made.messages);
+    EXPECT_NE(made.messages[0].find(p.says), std::string::npos) << made.messages[0];
     return;
   }
-  EXPECT_NE(made.out.find(p.says), std::string::npos) << made.out;
-  EXPECT_EQ(made.err, "") << "a clean page gives no warnings";
+  EXPECT_NE(made.summary.find(p.says), std::string::npos) << made.summary;
+  EXPECT_EQ(lines_of(made.messages), "") << "a clean page gives no warnings";
 
   // Units to cells: 400 units are 198 cells. Walls at x = 200 (cell 99) and y = 147, 253.
-  const std::vector<int> cells = cells_of(dir.path / "fl1.pic");
+  const std::vector<int> cells = cells_of(made.bytes);
   for (int room_x : {59, 139}) {
     for (int room_y : {46, 99, 152})
       EXPECT_EQ(cell(cells, room_x, room_y), 0) << room_x << "," << room_y;
@@ -201,12 +227,14 @@ TEST(MkpicPages, ForceWritesWhatDoesNotLookLikeLineArt) {
   support::TempDir dir;
   svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9"><circle cx="4.5" cy="4.5" r="3"/></svg>)")(
       dir.path, "dot.svg");
-  const support::Run made = run_tool("mkpic", {"--force", "dot.svg", "fl1.pic"}, dir.path);
-  ASSERT_EQ(made.exit_code, 0) << made.err;
-  EXPECT_TRUE(fs::exists(dir.path / "fl1.pic"));
+  EXPECT_FALSE(make_page(dir.path / "dot.svg").made);
+  const mkpic::Page made = make_page(dir.path / "dot.svg", {.force = true});
+  EXPECT_TRUE(made.made) << lines_of(made.messages);
+  EXPECT_FALSE(made.bytes.empty());
 }
 
-// Many problems of one kind make one line; --verbose lists every place after it.
+// Many problems of one kind make one line; --verbose lists every place after it. --stroke 0
+// keeps the lines as traced, so the rooms too small to hit stay.
 TEST(MkpicPages, OneLineAKindOfProblemAndVerboseListsThePlaces) {
   support::TempDir dir;
   std::string specks;
@@ -218,15 +246,190 @@ TEST(MkpicPages, OneLineAKindOfProblemAndVerboseListsThePlaces) {
   }
   const std::string page = rooms_svg({.width = 4, .extra = specks});
   svg(page)(dir.path, "page.svg");
-  const support::Run brief = run_tool("mkpic", {"page.svg", "fl1.pic"}, dir.path);
-  ASSERT_EQ(brief.exit_code, 0) << brief.err;
-  EXPECT_EQ(std::count(brief.err.begin(), brief.err.end(), '\n'), 1) << brief.err;
-  EXPECT_NE(brief.err.find("12 regions have fewer than the 20 cells"), std::string::npos)
-      << brief.err;
-  const support::Run verbose = run_tool("mkpic", {"--verbose", "page.svg", "fl2.pic"}, dir.path);
-  EXPECT_EQ(std::count(verbose.err.begin(), verbose.err.end(), '\n'), 14) << verbose.err;
-  EXPECT_NE(verbose.err.find("page: 7 regions a child can colour"), std::string::npos)
-      << verbose.err;
+  const mkpic::Page brief = make_page(dir.path / "page.svg", {.stroke = 0});
+  ASSERT_TRUE(brief.made) << lines_of(brief.messages);
+  ASSERT_EQ(brief.messages.size(), 1u) << lines_of(brief.messages);
+  EXPECT_NE(brief.messages[0].find("12 regions have fewer than the 20 cells"), std::string::npos)
+      << brief.messages[0];
+  const mkpic::Page verbose = make_page(dir.path / "page.svg", {.stroke = 0, .verbose = true});
+  EXPECT_EQ(verbose.messages.size(), 14u) << lines_of(verbose.messages);
+  EXPECT_NE(lines_of(verbose.messages).find("page: 7 regions a child can colour"),
+            std::string::npos);
+
+  // As the tool makes it, each of those rooms is filled in, and the summary says so.
+  const mkpic::Page made = make_page(dir.path / "page.svg");
+  ASSERT_TRUE(made.made) << lines_of(made.messages);
+  EXPECT_EQ(lines_of(made.messages), "");
+  EXPECT_NE(made.summary.find("12 pockets too small to colour filled in"), std::string::npos)
+      << made.summary;
+}
+
+std::string number(double v) {
+  return std::to_string(v);
+}
+
+// A wheel of radius 150 units in a picture of 400: a tyre of two rims 12 units apart,
+// `spokes` spokes from a hub of radius 20, an axle of radius 6, in lines 1 unit wide.
+std::string wheel_svg(int spokes) {
+  std::string path;
+  for (int k = 0; k < spokes; ++k) {
+    const double a = 2 * M_PI * k / spokes;
+    path += "M" + number(200 + 20 * std::cos(a)) + " " + number(200 + 20 * std::sin(a)) + "L" +
+            number(200 + 150 * std::cos(a)) + " " + number(200 + 150 * std::sin(a));
+  }
+  std::string rims;
+  for (int r : {150, 138, 20, 6})
+    rims += R"(<circle cx="200" cy="200" r=")" + std::to_string(r) + R"("/>)";
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400">)"
+         R"(<g stroke="black" stroke-width="1" fill="none">)" +
+         rims + R"(<path d=")" + path + R"("/></g></svg>)";
+}
+
+// Stained glass: a grid of `panes` x `panes` panes, its corners moved about, in leads
+// `lead` units wide on a picture of 600 units.
+std::string glass_svg(int panes, double lead) {
+  const double pitch = 600.0 / panes;
+  const auto corner = [&](int i, int j) {
+    const auto shift = [&](int a, int b) {
+      return a == 0 || a == panes ? 0.0 : ((a * 37 + b * 91) % 17 - 8) / 8.0 * pitch / 4;
+    };
+    return number(i * pitch + shift(i, j)) + " " + number(j * pitch + shift(j, i));
+  };
+  std::string path;
+  for (int j = 0; j <= panes; ++j) {
+    path += "M" + corner(0, j);
+    for (int i = 1; i <= panes; ++i) path += "L" + corner(i, j);
+    path += "M" + corner(j, 0);
+    for (int i = 1; i <= panes; ++i) path += "L" + corner(j, i);
+  }
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="600" height="600">)"
+         R"(<path stroke="black" fill="none" stroke-linejoin="round" stroke-width=")" +
+         number(lead) + R"(" d=")" + path + R"("/></svg>)";
+}
+
+// Lines 1 unit wide every 12 units over a picture of 400: squares of 25 cells, which
+// lines as bold as the book's leave no room for.
+std::string fine_grid_svg() {
+  std::string path;
+  for (int at = 20; at <= 380; at += 12) {
+    path += "M" + std::to_string(at) + " 20V380M20 " + std::to_string(at) + "H380";
+  }
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400">)"
+         R"(<path stroke="black" fill="none" d=")" +
+         path + R"("/></svg>)";
+}
+
+std::vector<int> region_sizes(const mkpic::Cells& cells) {
+  return mkpic::background_regions(cells.line).size;
+}
+
+struct Detail {
+  const char* name;
+  Maker make;
+  bool made;
+  const char* says;  // in the summary when made, in the one message when not
+  std::function<void(const mkpic::Page&)> holds;
+};
+
+void PrintTo(const Detail& d, std::ostream* os) {
+  *os << d.name;
+}
+
+class MkpicDetail : public ::testing::TestWithParam<Detail> {};
+
+// Widening keeps lines that ran apart apart, fills in what a child cannot colour, leaves
+// bold art alone, and a page that cannot keep its regions at the book's grid says so.
+TEST_P(MkpicDetail, ThePageKeepsWhatTheChildColours) {
+  const Detail& d = GetParam();
+  support::TempDir dir;
+  d.make(dir.path, d.name);
+  const mkpic::Page made = make_page(dir.path / d.name);
+  ASSERT_EQ(made.made, d.made) << lines_of(made.messages) << made.summary;
+  if (made.made) {
+    EXPECT_NE(made.summary.find(d.says), std::string::npos) << made.summary;
+    EXPECT_EQ(lines_of(made.messages), "");
+    for (int size : region_sizes(made.cells)) EXPECT_GE(size, 15) << "a pocket is left";
+  } else {
+    ASSERT_EQ(made.messages.size(), 1u) << lines_of(made.messages);
+    EXPECT_NE(made.messages[0].find(d.says), std::string::npos) << made.messages[0];
+  }
+  if (d.holds) d.holds(made);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, MkpicDetail,
+    ::testing::Values(
+        // The rooms' frame and middle wall, and in the left rooms two walls 1 unit wide and
+        // 4 cells apart: two cells of paper between them at the book's grid.
+        Detail{"parallel_lines.svg",
+               svg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="396" height="396">)"
+                   R"(<g stroke="black" stroke-width="1" fill="none">)"
+                   R"(<rect x="40" y="40" width="316" height="316"/>)"
+                   R"(<path d="M200 40V356M40 200H356M40 120H200M40 128H200"/></g></svg>)"),
+               true, "7 regions",
+               [](const mkpic::Page& made) {
+                 // Down column 50: the upper wall, paper, the lower wall.
+                 std::string column;
+                 for (int y = 52; y < 70; ++y) column += made.cells.at(50, y) ? '#' : '.';
+                 EXPECT_NE(column.find("#.", column.find('#')), std::string::npos) << column;
+                 EXPECT_NE(column.find(".#", column.find("#.")), std::string::npos) << column;
+               }},
+        Detail{"wheel.png", rendered(wheel_svg(12), 800, "white"), true, "26 regions",
+               [](const mkpic::Page& made) {
+                 const std::vector<int> sizes = region_sizes(made.cells);
+                 EXPECT_GE(std::count_if(sizes.begin(), sizes.end(),
+                                         [](int size) { return size >= 100; }),
+                           13)
+                     << "the wedges between the spokes and the outside";
+               }},
+        Detail{"stained_glass.png", rendered(glass_svg(11, 7), 600, "white"), true, "121 regions",
+               [](const mkpic::Page& made) {
+                 EXPECT_EQ(made.summary.find("bolder"), std::string::npos) << made.summary;
+                 const long lines = std::count(made.cells.line.begin(), made.cells.line.end(), 1);
+                 EXPECT_LT(lines, kCells * kCells * 2 / 5) << "the leads as they are drawn";
+               }},
+        Detail{"fine_grid.svg", svg(fine_grid_svg()), false,
+               "the lines are too close together for the book's grid; try --stroke 2 or a "
+               "larger picture",
+               nullptr}),
+    [](const auto& param_info) { return fs::path(param_info.param.name).stem().string(); });
+
+TEST(MkpicDetail, ForceWritesAPageThatLostItsDetail) {
+  support::TempDir dir;
+  svg(fine_grid_svg())(dir.path, "grid.svg");
+  const mkpic::Page made = make_page(dir.path / "grid.svg", {.force = true});
+  EXPECT_TRUE(made.made) << lines_of(made.messages);
+  EXPECT_FALSE(made.bytes.empty());
+}
+
+// Every region in a colour of its own, the lines black: cell (x, y) at pixel
+// (1 + 2x, 1 + 2y).
+TEST(MkpicRegions, EachRegionHasAColourOfItsOwn) {
+  support::TempDir dir;
+  svg(rooms_svg({}))(dir.path, "rooms.svg");
+  const mkpic::Page made = make_page(dir.path / "rooms.svg");
+  ASSERT_TRUE(made.made) << lines_of(made.messages);
+  const tools::IndexedImage image = mkpic::regions_picture(made.cells);
+  ASSERT_EQ(image.width, 2 * kCells + 2);
+  const std::vector<int> region = mkpic::background_regions(made.cells.line).piece;
+  std::map<int, std::set<uint8_t>> colours;
+  std::set<uint8_t> used;
+  for (int y = 0; y < kCells; ++y) {
+    for (int x = 0; x < kCells; ++x) {
+      const uint8_t colour =
+          image.pixels[static_cast<size_t>((1 + 2 * y) * image.width + 1 + 2 * x)];
+      const int r = region[static_cast<size_t>(y * kCells + x)];
+      if (r < 0) {
+        EXPECT_EQ(image.palette[colour], (formats::Rgb{0, 0, 0}));
+        continue;
+      }
+      colours[r].insert(colour);
+      used.insert(colour);
+    }
+  }
+  EXPECT_EQ(colours.size(), 7u);
+  for (const auto& [r, set] : colours) EXPECT_EQ(set.size(), 1u) << "region " << r;
+  EXPECT_EQ(used.size(), colours.size()) << "no two regions share a colour";
 }
 
 // XDG_DATA_HOME, HOME and the rest of the command line for one run.
@@ -263,10 +466,20 @@ TEST(MkpicSlot, WritesThePageForItsCodeInTheFamilysFolderKeepingTheOldOne) {
   EXPECT_EQ(shown.screen.at(1 + 2 * 99, 1 + 2 * 46), 3);
   EXPECT_EQ(shown.screen.at(1 + 2 * 59, 1 + 2 * 46), 0);
 
-  // Without XDG_DATA_HOME (or with a relative one) the folder is under HOME.
+  // Without XDG_DATA_HOME (or with a relative one) the folder is under HOME, made 0700; a
+  // HOME that does not exist is not made.
+  const support::Run nowhere =
+      run_with_env({"XDG_DATA_HOME=data", "HOME=" + (dir.path / "home").string()},
+                   {"--slot", "9", "rooms.svg"}, dir.path);
+  EXPECT_EQ(nowhere.exit_code, 1);
+  EXPECT_NE(nowhere.err.find("does not exist"), std::string::npos) << nowhere.err;
+  EXPECT_FALSE(fs::exists(dir.path / "home"));
+  fs::create_directory(dir.path / "home");
   must(run_with_env({"XDG_DATA_HOME=data", "HOME=" + (dir.path / "home").string()},
                     {"--slot", "9", "rooms.svg"}, dir.path));
   EXPECT_TRUE(fs::exists(dir.path / "home/.local/share/colourbook/fl9.pic"));
+  for (const char* made : {"home/.local", "home/.local/share", "home/.local/share/colourbook"})
+    EXPECT_EQ(fs::status(dir.path / made).permissions(), fs::perms::owner_all) << made;
 }
 
 TEST(MkpicSlot, RefusesABadCodeAndAFolderItCannotMake) {
@@ -284,6 +497,97 @@ TEST(MkpicSlot, RefusesABadCodeAndAFolderItCannotMake) {
   EXPECT_EQ(made.exit_code, 1);
   EXPECT_NE(made.err.find("cannot make the folder"), std::string::npos) << made.err;
   EXPECT_EQ(read_bytes(dir.path / "file"), (Bytes{'x'}));
+}
+
+// Hebrew letters in UTF-8 as code page 862 has them; the rest as it is.
+std::string cp862(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(utf8[i]);
+    if (byte == 0xD7 && i + 1 < utf8.size()) {
+      out.push_back(static_cast<char>(0x80 + static_cast<uint8_t>(utf8[++i]) - 0x90));
+    } else {
+      out.push_back(utf8[i]);
+    }
+  }
+  return out;
+}
+
+// The page's own title reaches the choice screen in place of the built-in one, in the
+// order it is drawn; the coloured picture of the old lines is moved aside.
+TEST(MkpicSlot, TitlesThePageOnTheChoiceScreenAndMovesTheOldColouringAside) {
+  support::TempDir dir;
+  svg(rooms_svg({}))(dir.path, "rooms.svg");
+  const std::string data = "XDG_DATA_HOME=" + (dir.path / "data").string();
+  const fs::path folder = dir.path / "data/colourbook";
+  fs::create_directories(folder);
+  write_bytes(folder / "fl12.col", {'o', 'l', 'd'});
+  write_text(folder / "titles.conf", "# ours\n1 = חתולים\nC = ישן\n");
+
+  const support::Run titled = run_with_env(
+      {data}, {"--slot", "C", "--title", "תרנגולת", "--regions", "look.png", "rooms.svg"},
+      dir.path);
+  must(titled);
+  EXPECT_NE(titled.out.find("fl12.col.bak"), std::string::npos) << titled.out;
+  EXPECT_FALSE(fs::exists(folder / "fl12.col"));
+  EXPECT_EQ(read_bytes(folder / "fl12.col.bak"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(support::read_png(dir.path / "look.png").width, 2 * kCells + 2);
+  must(run_with_env({data}, {"--slot", "c", "--title", "מכונית 2", "rooms.svg"}, dir.path));
+  EXPECT_EQ(support::read_text(folder / "titles.conf"), "# ours\n1 = חתולים\nC = מכונית 2\n");
+
+  // Picture 12 is line 12's right-hand entry (y = 21 x 13 on the VGA); its left-hand one
+  // stays built in. Right to left on screen: "C-", then the title with its number last.
+  write_text(folder / "titles.conf",
+             support::read_text(folder / "titles.conf") + "V = לא\nD = café\n");
+  const support::Run shown = support::run_book("type n\n", {"--folder", folder.string()});
+  const std::string line = cp862("            ןקזה-R") + "        " + cp862("2 תינוכמ") + "-C";
+  EXPECT_NE(
+      std::find(shown.trace.begin(), shown.trace.end(), support::trace_line(10, 273, 2, 15, line)),
+      shown.trace.end())
+      << shown.err;
+  EXPECT_NE(shown.err.find("titles.conf line 4"), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find("titles.conf line 5"), std::string::npos) << shown.err;
+  EXPECT_EQ(std::count(shown.err.begin(), shown.err.end(), '\n'), 2) << shown.err;
+  // "Continue" finds no coloured picture of the new lines, and says so.
+  const support::Run continued =
+      support::run_book("type n\ntype C\nkey Enter\n", {"--folder", folder.string()});
+  EXPECT_NE(std::find(continued.trace.begin(), continued.trace.end(),
+                      support::trace_line(10, 100, 1, 15, cp862(" אצמנ אל ץבוק "))),
+            continued.trace.end());
+  // Picture 1 has no drawing in the folder, so its title there is not used.
+  EXPECT_NE(
+      std::find(shown.trace.begin(), shown.trace.end(),
+                support::trace_line(10, 42, 2, 15, cp862("גניקיו טבשמ םחול-G         םילותחה-1"))),
+      shown.trace.end());
+}
+
+TEST(MkpicSlot, RefusesATitleTheChoiceScreenCannotShow) {
+  support::TempDir dir;
+  svg(rooms_svg({}))(dir.path, "rooms.svg");
+  const std::string data = "XDG_DATA_HOME=" + (dir.path / "data").string();
+  for (const auto& [title, says] : std::vector<std::pair<std::string, std::string>>{
+           {"קפה café", "the book's code page has no 'é'"},
+           {"תרנגולת מאוד גדולה", "holds 15"},
+           {"תרנגולת", "--title goes with --slot"}}) {
+    std::vector<std::string> args{"--title", title, "rooms.svg"};
+    if (says != "--title goes with --slot")
+      args.insert(args.begin(), {"--slot", "C"});
+    else
+      args.push_back("fl1.pic");
+    const support::Run refused = run_with_env({data}, args, dir.path);
+    EXPECT_EQ(refused.exit_code, 64) << title;
+    EXPECT_NE(refused.err.find(says), std::string::npos) << refused.err;
+  }
+  EXPECT_FALSE(fs::exists(dir.path / "data/colourbook/fl12.pic"));
+  EXPECT_FALSE(fs::exists(dir.path / "fl1.pic"));
+
+  // A titles.conf that cannot be read is found before anything is written.
+  fs::create_directories(dir.path / "data/colourbook/titles.conf");
+  const support::Run blocked =
+      run_with_env({data}, {"--slot", "C", "--title", "תרנגולת", "rooms.svg"}, dir.path);
+  EXPECT_EQ(blocked.exit_code, 1);
+  EXPECT_NE(blocked.err.find("titles.conf"), std::string::npos) << blocked.err;
+  EXPECT_FALSE(fs::exists(dir.path / "data/colourbook/fl12.pic"));
 }
 
 struct Hostile {
@@ -331,12 +635,11 @@ class MkpicHostile : public ::testing::TestWithParam<Hostile> {};
 TEST_P(MkpicHostile, IsRefusedWithOneLineAndNoDrawing) {
   const Hostile& h = GetParam();
   support::TempDir dir;
-  const std::string name = h.make(dir.path);
-  const support::Run made = run_tool("mkpic", {name, "fl1.pic"}, dir.path);
-  EXPECT_EQ(made.exit_code, 1) << made.err;
-  EXPECT_NE(made.err.find(h.says), std::string::npos) << made.err;
-  EXPECT_EQ(std::count(made.err.begin(), made.err.end(), '\n'), 1) << made.err;
-  EXPECT_FALSE(fs::exists(dir.path / "fl1.pic"));
+  const mkpic::Page made = make_page(dir.path / h.make(dir.path));
+  EXPECT_FALSE(made.made);
+  ASSERT_EQ(made.messages.size(), 1u) << lines_of(made.messages);
+  EXPECT_NE(made.messages[0].find(h.says), std::string::npos) << made.messages[0];
+  EXPECT_EQ(made.messages[0].find('\n'), std::string::npos) << made.messages[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(

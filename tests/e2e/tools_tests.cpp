@@ -113,15 +113,20 @@ TEST(Mkpic, ReportsWhatWouldTroubleAChildAndMarksItInThePreview) {
   EXPECT_EQ(look.at(1 + 2 * 97, 1 + 2 * 98), 14) << "gap in yellow";
   EXPECT_EQ(look.at(1 + 2 * 60, 1 + 2 * 60), 0);
 
-  // Without it the gap is closed, and only the small room is left to report.
+  // Without it the gap is closed and the small room, too small to colour, filled in.
   const support::Run closed =
       run_tool("mkpic", {"--force", fixture("troubles.png").string(), "fl2.pic"}, dir.path);
   ASSERT_EQ(closed.exit_code, 0) << closed.err;
-  EXPECT_NE(closed.out.find("4 regions; 1 narrow gap closed"), std::string::npos) << closed.out;
-  EXPECT_EQ(closed.err.find("narrow gap"), std::string::npos) << closed.err;
+  EXPECT_NE(
+      closed.out.find("3 regions; 1 narrow gap closed; 1 pocket too small to colour filled in"),
+      std::string::npos)
+      << closed.out;
+  EXPECT_EQ(closed.err, "");
 
   const support::Run strict = run_tool(
-      "mkpic", {"--strict", "--force", fixture("troubles.png").string(), "fl3.pic"}, dir.path);
+      "mkpic",
+      {"--strict", "--force", "--stroke", "0", fixture("troubles.png").string(), "fl3.pic"},
+      dir.path);
   EXPECT_EQ(strict.exit_code, 1);
   EXPECT_NE(strict.err.find("as --strict asks"), std::string::npos) << strict.err;
   EXPECT_FALSE(fs::exists(dir.path / "fl3.pic"));
@@ -160,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{{"@not_a_png.png", "fl1.pic"}, 1, "not a picture it can read"},
         Refusal{{"@missing.png", "fl1.pic"}, 1, "cannot read"},
-        Refusal{{"@stripes.png", "fl1.pic"}, 1, "not line art"},
+        Refusal{{"@stripes.png", "fl1.pic"}, 1, "too detailed"},
         Refusal{{"@blank.png", "fl1.pic"}, 1, "no line work"},
         Refusal{{"@rooms_dark_on_white.png", "folder"}, 1, "directory"},
         Refusal{{"@rooms_dark_on_white.png", "/dev/full"}, 1, "cannot write /dev/full"},

@@ -1,5 +1,6 @@
 # Sourced by the window tests: a private Xvfb and a work directory, both gone on exit.
-# Sets $bin (the program, from $1), $work, $DISPLAY; gives fail() and the cleanup of $book.
+# Sets $bin (the program, from $1), $work, $DISPLAY; gives fail(), start_xvfb and the
+# cleanup of $book, of every Xvfb started and of the file systems mounted in $mounts.
 # Needs $session_tools: the commands the test needs besides Xvfb.
 bin=$(realpath "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/colourbook-window.XXXXXX")
@@ -8,8 +9,9 @@ book=
 
 cleanup() {
   [ -n "$book" ] && kill "$book" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  [ -n "$xvfb" ] && kill $xvfb 2>/dev/null
   wait 2>/dev/null
+  for mounted in ${mounts:-}; do umount "$mounted"; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,16 +26,24 @@ for tool in Xvfb $session_tools; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 
+# start_xvfb NAME: an Xvfb of its own; sets $server (its process) and $server_display.
 # Xvfb picks a free display number itself and writes it to fd 3 when it is ready. With
 # -noreset a keyboard layout set between two programs stays.
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(cat "$work/display")
+start_xvfb() {
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$1.display" \
+    2>"$work/$1.log" &
+  server=$!
+  xvfb="$xvfb $server"
+  for _ in $(seq 100); do
+    [ -s "$work/$1.display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/$1.display" ] || fail "Xvfb did not start: $(cat "$work/$1.log")"
+  server_display=:$(cat "$work/$1.display")
+}
+
+start_xvfb xvfb
+DISPLAY=$server_display
 export DISPLAY
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 # For a binary built with the sanitizers.

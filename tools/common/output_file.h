@@ -8,9 +8,9 @@
 
 namespace tools {
 
-// Writes the whole file or leaves none: a regular file is written beside its place and
-// renamed over it, so a failure keeps whatever was there before. A device or pipe is
-// written directly. False with a message in `error` on any failure.
+// Writes the whole file or leaves none (disk/new_file.h): a regular file is written beside
+// its place and renamed over it, so a failure or a kill keeps whatever was there before. A
+// device or pipe is written directly. False with a message in `error` on any failure.
 bool write_output_file(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
 
 // The file's whole contents; false with a message when it cannot be read or holds more

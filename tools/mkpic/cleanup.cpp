@@ -1,6 +1,9 @@
 #include "mkpic/cleanup.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace mkpic {
 namespace {
@@ -17,24 +20,186 @@ int recolour_small(Cells& cells, const Pieces& pieces, int speck, uint8_t to) {
   return recoloured;
 }
 
-// Makes line of every cell within `radius` of a line, in a round pen, so diagonal lines
-// come out as bold as straight ones.
-void widen(Cells& cells, int radius) {
-  std::vector<std::pair<int, int>> pen;
-  for (int dy = -radius; dy <= radius; ++dy) {
-    for (int dx = -radius; dx <= radius; ++dx) {
-      if (dx * dx + dy * dy <= radius * radius + radius) pen.emplace_back(dx, dy);
+// The eight neighbours of a cell, round from the east; the even ones share a side with it.
+constexpr std::array<std::pair<int, int>, 8> kRing{
+    {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
+
+// Pieces of the ring's cells that are line (or background), joined when they touch within
+// `reach` (1 through sides, 2 through corners too); only pieces holding one of every
+// `step`-th cell count.
+int ring_pieces(unsigned ring, bool of_line, int reach, int step) {
+  const auto wanted = [&](int i) { return ((ring >> i & 1) != 0) == of_line; };
+  std::array<bool, 8> seen{};
+  int pieces = 0;
+  for (int i = 0; i < 8; i += step) {
+    if (!wanted(i) || seen[i]) continue;
+    ++pieces;
+    std::array<int, 8> todo{i};
+    int count = 1;
+    seen[i] = true;
+    while (count > 0) {
+      const int at = todo[--count];
+      for (int j = 0; j < 8; ++j) {
+        const int dx = kRing[at].first - kRing[j].first;
+        const int dy = kRing[at].second - kRing[j].second;
+        if (!wanted(j) || seen[j] || dx * dx + dy * dy > reach) continue;
+        seen[j] = true;
+        todo[count++] = j;
+      }
     }
   }
-  const std::vector<uint8_t> before = cells.line;
+  return pieces;
+}
+
+// Whether a background cell whose ring holds line where `ring` has its bits may become
+// line without changing what a fill sees: its line neighbours are one stroke (joined
+// through corners too) and the background beside it one piece (joined through sides), so
+// no two lines meet, no region is cut in two and none is lost.
+bool keeps_regions(unsigned ring) {
+  return ring_pieces(ring, true, 2, 1) == 1 && ring_pieces(ring, false, 1, 2) == 1;
+}
+
+const std::array<bool, 256>& region_keeping_rings() {
+  static const std::array<bool, 256> table = [] {
+    std::array<bool, 256> t{};
+    for (unsigned ring = 0; ring < 256; ++ring) t[ring] = keeps_regions(ring);
+    return t;
+  }();
+  return table;
+}
+
+// The frame around the picture counts as line.
+bool line_or_outside(const std::vector<uint8_t>& line, int x, int y) {
+  return x < 0 || y < 0 || x >= kSide || y >= kSide ||
+         line[static_cast<size_t>(y * kSide + x)] != 0;
+}
+
+// The cells of the parts of the lines at least three cells bold: where a 3 x 3 square of
+// line fits.
+std::vector<uint8_t> bold_parts(const std::vector<uint8_t>& line) {
+  std::vector<uint8_t> fits(line.size(), 0);
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
-      if (before[static_cast<size_t>(y * kSide + x)] == 0) continue;
-      for (const auto& [dx, dy] : pen) {
-        const int nx = x + dx;
-        const int ny = y + dy;
-        if (nx >= 0 && ny >= 0 && nx < kSide && ny < kSide)
-          cells.line[static_cast<size_t>(ny * kSide + nx)] = 1;
+      bool all = true;
+      for (int dy = -1; dy <= 1 && all; ++dy)
+        for (int dx = -1; dx <= 1 && all; ++dx) all = line_or_outside(line, x + dx, y + dy);
+      fits[static_cast<size_t>(y * kSide + x)] = all ? 1 : 0;
+    }
+  }
+  std::vector<uint8_t> bold(line.size(), 0);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      if (fits[static_cast<size_t>(y * kSide + x)] == 0) continue;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx;
+          const int ny = y + dy;
+          if (nx >= 0 && ny >= 0 && nx < kSide && ny < kSide)
+            bold[static_cast<size_t>(ny * kSide + nx)] = 1;
+        }
+      }
+    }
+  }
+  return bold;
+}
+
+// Whether line cells `a` and `b` are one stroke within the box around them grown by two
+// cells: the two sides of a corner or of a step are, two lines side by side are not. A cell
+// outside the picture is the frame, a line of its own.
+bool joined_near(const std::vector<uint8_t>& line, std::pair<int, int> a, std::pair<int, int> b) {
+  const auto outside = [](std::pair<int, int> p) {
+    return p.first < 0 || p.second < 0 || p.first >= kSide || p.second >= kSide;
+  };
+  if (outside(a) || outside(b)) return false;
+  const int left = std::max(0, std::min(a.first, b.first) - 2);
+  const int right = std::min(kSide - 1, std::max(a.first, b.first) + 2);
+  const int top = std::max(0, std::min(a.second, b.second) - 2);
+  const int bottom = std::min(kSide - 1, std::max(a.second, b.second) + 2);
+  const int width = right - left + 1;
+  std::vector<uint8_t> seen(static_cast<size_t>(width * (bottom - top + 1)), 0);
+  std::vector<std::pair<int, int>> todo{a};
+  seen[static_cast<size_t>((a.second - top) * width + a.first - left)] = 1;
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    if (x == b.first && y == b.second) return true;
+    for (const auto& [dx, dy] : kRing) {
+      const int nx = x + dx;
+      const int ny = y + dy;
+      if (nx < left || nx > right || ny < top || ny > bottom) continue;
+      uint8_t& mark = seen[static_cast<size_t>((ny - top) * width + nx - left)];
+      if (mark != 0 || line[static_cast<size_t>(ny * kSide + nx)] == 0) continue;
+      mark = 1;
+      todo.emplace_back(nx, ny);
+    }
+  }
+  return false;
+}
+
+// The background cells that keep a space between two lines open: across every run of
+// paper no longer than `widest` between two lines (along a row, a column or a diagonal),
+// its middle cell.
+std::vector<uint8_t> middles_between_lines(const std::vector<uint8_t>& line, int widest) {
+  constexpr std::array<std::pair<int, int>, 4> kAxes{{{1, 0}, {0, 1}, {1, 1}, {1, -1}}};
+  std::vector<uint8_t> middle(line.size(), 0);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      if (line[static_cast<size_t>(y * kSide + x)] != 0) continue;
+      for (const auto& [dx, dy] : kAxes) {
+        int before = 0;
+        while (before <= widest &&
+               !line_or_outside(line, x - (before + 1) * dx, y - (before + 1) * dy))
+          ++before;
+        int after = 0;
+        while (after <= widest &&
+               !line_or_outside(line, x + (after + 1) * dx, y + (after + 1) * dy))
+          ++after;
+        const int run = before + after + 1;
+        if (run > widest || before != (run - 1) / 2) continue;
+        if (joined_near(line, {x - (before + 1) * dx, y - (before + 1) * dy},
+                        {x + (after + 1) * dx, y + (after + 1) * dy}))
+          continue;
+        middle[static_cast<size_t>(y * kSide + x)] = 1;
+        break;
+      }
+    }
+  }
+  return middle;
+}
+
+// Thickens the thin parts of the lines by up to `radius` cells on each side, a ring at a
+// time (through corners, then through sides, so diagonal lines come out about as bold as
+// straight ones). A cell becomes line only where that keeps every region and every space
+// between lines open, so two lines close together end as two bolder lines with paper
+// between them.
+void widen_apart(Cells& cells, int radius) {
+  const auto& keeps = region_keeping_rings();
+  std::vector<uint8_t> growing = cells.line;
+  const std::vector<uint8_t> bold = bold_parts(cells.line);
+  const std::vector<uint8_t> kept_open = middles_between_lines(cells.line, 2 * radius);
+  for (size_t cell = 0; cell < growing.size(); ++cell) {
+    if (bold[cell] != 0) growing[cell] = 0;
+  }
+  for (int step = 0; step < radius; ++step) {
+    const bool through_corners = step % 2 == 0;
+    const std::vector<uint8_t> from = growing;
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const size_t cell = static_cast<size_t>(y * kSide + x);
+        if (cells.line[cell] != 0 || kept_open[cell] != 0) continue;
+        bool beside = false;
+        unsigned ring = 0;
+        for (int i = 0; i < 8; ++i) {
+          const int nx = x + kRing[i].first;
+          const int ny = y + kRing[i].second;
+          if (line_or_outside(cells.line, nx, ny)) ring |= 1u << i;
+          if ((through_corners || i % 2 == 0) && nx >= 0 && ny >= 0 && nx < kSide && ny < kSide &&
+              from[static_cast<size_t>(ny * kSide + nx)] != 0)
+            beside = true;
+        }
+        if (!beside || !keeps[ring]) continue;
+        cells.line[cell] = 1;
+        growing[cell] = 1;
       }
     }
   }
@@ -118,20 +283,26 @@ Cleanup clean_lines(Cells& cells, const Cells& crossed, int speck, int bold) {
   done.stroke = stroke_width(cells);
   done.thin = done.stroke < kThinStroke;
   // Bold lines are taken as their cells are covered; the cells their soft edges only
-  // touch would narrow the regions between them.
+  // touch would narrow the regions between them. Lines bold once every cell they cross
+  // counts are bold already.
   if (done.thin && !crossed.line.empty()) {
     cells = crossed;
     done = remove_specks(cells, speck);
     done.stroke = stroke_width(cells);
-    done.thin = true;
+    done.thin = done.stroke < kThinStroke;
   }
+  done.drawn = cells;
   if (bold > 0 && done.thin) {
     done.widened_by = std::max(1, static_cast<int>(std::ceil((bold - done.stroke) / 2)));
-    widen(cells, done.widened_by);
+    widen_apart(cells, done.widened_by);
     const Cleanup after = remove_specks(cells, speck);
     done.holes_filled += after.holes_filled;
   }
   return done;
+}
+
+int fill_pockets(Cells& cells, int min_region) {
+  return recolour_small(cells, background_regions(cells.line), min_region, 1);
 }
 
 }  // namespace mkpic

@@ -1,21 +1,22 @@
 // colourbook-mkpic: makes a drawing file for the colouring book from a picture.
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/output_file.h"
-#include "mkpic/checks.h"
-#include "mkpic/cleanup.h"
-#include "mkpic/drawing_file.h"
-#include "mkpic/page_kind.h"
+#include "formats/picture_titles.h"
+#include "mkpic/family_files.h"
+#include "mkpic/make_page.h"
 #include "mkpic/picture_file.h"
 #include "mkpic/preview.h"
 #include "mkpic/report.h"
-#include "mkpic/trace.h"
 #include "mkpic/user_folder.h"
 
 namespace mkpic {
@@ -30,23 +31,30 @@ constexpr std::string_view kUsage =
        colourbook-mkpic [OPTIONS] --slot CODE PICTURE
 Makes a drawing for the colouring book (198 x 198 cells, lines on black) from a picture:
 PNG, JPEG, SVG or any other kind the image library reads. Thin, grey or coloured lines
-are made as bold as the book's own; small gaps close and specks go.
+are made as bold as the book's own where the paper between them allows; small gaps
+close, specks go, and pockets too small to colour are filled in.
   --slot CODE           put the drawing in the family's folder under picture code CODE
-                        (1-9, A-U), the drawing it replaces kept as flN.pic.bak
+                        (1-9, A-U), the drawing it replaces kept as flN.pic.bak and a
+                        coloured picture of it moved aside to flN.col.bak
+  --title TEXT          with --slot, the drawing's title on the choice screen (Hebrew, as
+                        typed; up to 15 characters for codes 1-F, 16 for G-U)
   --lines auto|dark|light|painted
                         which part of the picture is the line work; auto takes lines
                         darker than the paper, or lighter on a dark picture
   --threshold PERCENT   share of a cell that must be ink to make it line; without it a
                         cell a thin line crosses is line too
   --stroke CELLS        how bold thin lines are made (default 4); 0 keeps the lines as
-                        traced, narrow gaps open
+                        traced, narrow gaps and pockets as they are
   --speck CELLS         line pieces and holes smaller than this are removed (default 4)
-  --min-region CELLS    smallest region a child can hit (default 20)
+  --min-region CELLS    smallest region a child can hit (default 20); smaller ones are
+                        filled in
   --preview FILE.png    also write the drawing as the screen shows it, problems marked
+  --regions FILE.png    also write the drawing with every region in a colour of its own
   --verbose             list every place a problem is found, not only the first, and
                         what the page holds
   --strict              write no drawing when a problem is found
-  --force               write a picture that does not look like line art all the same
+  --force               write a picture that does not look like line art, or that lost
+                        its detail at the book's grid, all the same
   --version             show the version
 Cells are counted from (0, 0) at the top left to (197, 197). The family's folder is
 $XDG_DATA_HOME/colourbook, or ~/.local/share/colourbook.
@@ -57,16 +65,11 @@ struct Options {
   std::string input;
   std::string output;
   std::string preview;
+  std::string regions;
+  std::string title;
+  bool title_given = false;
   int slot = 0;
-  Ink ink = Ink::automatic;
-  int threshold = 50;
-  bool threshold_given = false;
-  int stroke = kBoldStroke;
-  int speck = 4;
-  int min_region = 20;
-  bool strict = false;
-  bool force = false;
-  bool verbose = false;
+  PageOptions page;
   bool version = false;
 };
 
@@ -93,17 +96,23 @@ bool parse_ink(std::string_view value, Ink& ink) {
 // An option with a value; false for an unknown option or a bad value.
 bool parse_valued(std::string_view arg, std::string_view value, Options& options, bool& known) {
   known = true;
-  if (arg == "--lines") return parse_ink(value, options.ink);
+  PageOptions& page = options.page;
+  if (arg == "--lines") return parse_ink(value, page.ink);
   if (arg == "--threshold") {
-    options.threshold_given = true;
-    return parse_number(value, 1, 100, options.threshold);
+    page.threshold_given = true;
+    return parse_number(value, 1, 100, page.threshold);
   }
-  if (arg == "--stroke") return parse_number(value, 0, 16, options.stroke);
-  if (arg == "--speck") return parse_number(value, 1, kCellCount, options.speck);
-  if (arg == "--min-region") return parse_number(value, 1, kCellCount, options.min_region);
+  if (arg == "--stroke") return parse_number(value, 0, 16, page.stroke);
+  if (arg == "--speck") return parse_number(value, 1, kCellCount, page.speck);
+  if (arg == "--min-region") return parse_number(value, 1, kCellCount, page.min_region);
   if (arg == "--slot") return (options.slot = picture_number(value)) != 0;
-  if (arg == "--preview") {
-    options.preview = value;
+  std::string* text = arg == "--preview"   ? &options.preview
+                      : arg == "--regions" ? &options.regions
+                      : arg == "--title"   ? &options.title
+                                           : nullptr;
+  if (text != nullptr) {
+    *text = value;
+    options.title_given = options.title_given || arg == "--title";
     return true;
   }
   known = false;
@@ -123,9 +132,9 @@ bool parse(int argc, char** argv, Options& options, bool& help) {
       options.version = true;
       return true;
     }
-    bool* flag = arg == "--strict"    ? &options.strict
-                 : arg == "--force"   ? &options.force
-                 : arg == "--verbose" ? &options.verbose
+    bool* flag = arg == "--strict"    ? &options.page.strict
+                 : arg == "--force"   ? &options.page.force
+                 : arg == "--verbose" ? &options.page.verbose
                                       : nullptr;
     if (flag != nullptr) {
       *flag = true;
@@ -158,7 +167,27 @@ bool parse(int argc, char** argv, Options& options, bool& help) {
               "tells more)");
     return false;
   }
+  if (options.title_given) {
+    if (options.slot == 0) {
+      say("--title goes with --slot: the title is the choice screen's for that code");
+      return false;
+    }
+    if (const std::string problem = formats::title_problem(options.title, options.slot);
+        !problem.empty()) {
+      say("bad value for --title: " + problem);
+      return false;
+    }
+  }
   return true;
+}
+
+bool write_picture(const std::string& path, const tools::IndexedImage& image) {
+  std::vector<uint8_t> png;
+  std::string error;
+  if (tools::encode_indexed_png(image, png, error) && tools::write_output_file(path, png, error))
+    return true;
+  say(error);
+  return false;
 }
 
 // The tracing and its checks; on success `bytes` is the drawing file.
@@ -169,64 +198,56 @@ int make_drawing(const Options& options, std::vector<uint8_t>& bytes, std::strin
     say(error);
     return kNotWritten;
   }
-  TraceResult traced =
-      trace(picture, options.ink, options.threshold / 100.0, !options.threshold_given);
+  Page page = make_page(picture, options.input, options.page);
   picture = {};
-  const Cleanup cleaned = clean_lines(traced.cells, traced.crossed, options.speck, options.stroke);
-  bool any_line = false;
-  for (uint8_t cell : traced.cells.line) any_line = any_line || cell != 0;
-  if (!any_line) {
-    say(options.input + ": no line work found (--lines chooses which tone is the line)");
-    return kNotWritten;
-  }
-
-  Findings found = check(traced.cells, options.min_region);
-  const size_t leaks = found.leaks.size();
-  if (leaks > 0 && options.stroke > 0) {
-    close_gaps(traced.cells, found.marks);
-    found = check(traced.cells, options.min_region);
-  }
-  const size_t gaps_closed = leaks - std::min(leaks, found.leaks.size());
-  if (!options.preview.empty()) {
-    std::vector<uint8_t> png;
-    if (!tools::encode_indexed_png(preview(traced.cells, found), png, error) ||
-        !tools::write_output_file(options.preview, png, error)) {
-      say(error);
+  if (page.traced) {
+    if (!options.preview.empty() &&
+        !write_picture(options.preview, preview(page.cells, page.found)))
       return kNotWritten;
-    }
+    if (!options.regions.empty() && !write_picture(options.regions, regions_picture(page.cells)))
+      return kNotWritten;
   }
-  const PageKind kind = judge_page(traced.cells, traced.placed, options.min_region);
-  if (!kind.line_art && !options.force) {
-    say(options.input + ": this looks like a photo or a logo, not line art (" + describe(kind) +
-        "); --force writes it all the same");
+  for (const std::string& line : page.messages) say(line);
+  if (!page.made) return kNotWritten;
+  bytes = std::move(page.bytes);
+  summary = std::move(page.summary);
+  return kWritten;
+}
+
+// --slot: the drawing in the family's folder, the one it replaces kept, a coloured picture
+// of the old lines moved aside, and the title.
+int put_in_slot(const Options& options, const std::vector<uint8_t>& bytes, std::string& summary) {
+  std::string error;
+  std::string folder;
+  if (!user_folder(folder, error)) {
+    say(error);
     return kNotWritten;
   }
-  if (options.verbose) say("page: " + describe(kind));
-  report(found, options.min_region, options.verbose);
-  const Encoded encoded = encode_drawing(traced.cells);
-  if (encoded.bytes.empty()) {
-    say(options.input + ": too detailed for a drawing file: it needs " +
-        std::to_string(encoded.records) + " records of 128 bytes and the program reads " +
-        std::to_string(kMaxRecords) + "; use fewer, bolder lines");
+  std::vector<uint8_t> titles;
+  if (options.title_given && !titles_with(folder, options.slot, options.title, titles, error)) {
+    say(error);
     return kNotWritten;
   }
-  if (options.strict && !found.clean()) {
-    say(options.input + ": not written, as --strict asks when a problem is found");
+  const std::string output = folder + "/fl" + std::to_string(options.slot) + ".pic";
+  bool kept = false;
+  if (!write_keeping_old(output, bytes, kept, error)) {
+    say(error);
     return kNotWritten;
   }
-  bytes = encoded.bytes;
-  summary = std::to_string(encoded.runs) + " runs in " + std::to_string(encoded.records) + " of " +
-            std::to_string(kMaxRecords) + " records, " + std::to_string(found.regions) + " regions";
-  if (cleaned.widened_by > 0) {
-    summary += "; lines " + std::to_string(cleaned.stroke).substr(0, 3) +
-               " cells wide made bolder by " + std::to_string(2 * cleaned.widened_by);
+  // The drawing is in place: what fails now is told, and the drawing stays.
+  bool moved = false;
+  if (!move_coloured_aside(folder, options.slot, moved, error) ||
+      (options.title_given && !write_titles(folder, titles, error))) {
+    say(error + " (the drawing is written as " + output + ")");
+    return kNotWritten;
   }
-  if (gaps_closed > 0) {
-    summary += "; " + std::to_string(gaps_closed) +
-               (gaps_closed == 1 ? " narrow gap" : " narrow gaps") + " closed";
+  if (kept) summary += "; the drawing it replaced kept as " + output + ".bak";
+  if (moved) {
+    summary += "; its coloured picture, which the new lines would not match, moved aside to fl" +
+               std::to_string(options.slot) + ".col.bak";
   }
-  const int specks = cleaned.strokes_removed + cleaned.holes_filled;
-  if (specks > 0) summary += "; " + std::to_string(specks) + " specks and pinholes removed";
+  if (options.title_given) summary += "; titled in " + folder + "/titles.conf";
+  std::printf("%s: %s\n", output.c_str(), summary.c_str());
   return kWritten;
 }
 
@@ -235,27 +256,13 @@ int run(const Options& options) {
   std::string summary;
   const int made = make_drawing(options, bytes, summary);
   if (made != kWritten) return made;
-
+  if (options.slot != 0) return put_in_slot(options, bytes, summary);
   std::string error;
-  std::string output = options.output;
-  bool kept = false;
-  if (options.slot != 0) {
-    std::string folder;
-    if (!user_folder(folder, error)) {
-      say(error);
-      return kNotWritten;
-    }
-    output = folder + "/fl" + std::to_string(options.slot) + ".pic";
-    if (!write_keeping_old(output, bytes, kept, error)) {
-      say(error);
-      return kNotWritten;
-    }
-  } else if (!tools::write_output_file(output, bytes, error)) {
+  if (!tools::write_output_file(options.output, bytes, error)) {
     say(error);
     return kNotWritten;
   }
-  if (kept) summary += "; the drawing it replaced kept as " + output + ".bak";
-  std::printf("%s: %s\n", output.c_str(), summary.c_str());
+  std::printf("%s: %s\n", options.output.c_str(), summary.c_str());
   return kWritten;
 }
 
@@ -263,6 +270,8 @@ int run(const Options& options) {
 }  // namespace mkpic
 
 int main(int argc, char** argv) {
+  // A write past the file size limit must fail and be reported, not kill mid-file.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     mkpic::Options options;
     bool help = false;

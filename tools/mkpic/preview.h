@@ -11,4 +11,8 @@ namespace mkpic {
 // contacts light magenta.
 tools::IndexedImage preview(const Cells& cells, const Findings& found);
 
+// The same picture with the lines black and every region in a colour of its own (after 255
+// regions the colours come round again), so a pocket or a leak stands out.
+tools::IndexedImage regions_picture(const Cells& cells);
+
 }  // namespace mkpic

@@ -11,13 +11,14 @@ std::string counted(size_t count, const std::string& one, const std::string& man
 }
 
 template <typename List, typename Describe>
-void report_kind(const List& list, const std::string& summary, Describe describe, bool verbose) {
+void report_kind(const List& list, const std::string& summary, Describe describe, bool verbose,
+                 std::vector<std::string>& lines) {
   if (list.empty()) return;
   std::string line = "warning: " + summary + ", the first " + describe(list.front());
   if (!verbose && list.size() > 1) line += " (--verbose lists them all)";
-  say(line);
+  lines.push_back(line);
   if (!verbose) return;
-  for (const auto& item : list) say("  " + describe(item));
+  for (const auto& item : list) lines.push_back("  " + describe(item));
 }
 
 std::string percent(double share) {
@@ -46,7 +47,7 @@ std::string at(Spot s) {
   return text;
 }
 
-void report(const Findings& found, int min_region, bool verbose) {
+void report(const Findings& found, int min_region, bool verbose, std::vector<std::string>& lines) {
   const size_t small = found.small_regions.size();
   report_kind(
       found.small_regions,
@@ -55,7 +56,7 @@ void report(const Findings& found, int min_region, bool verbose) {
       [](const SmallRegion& r) {
         return "at " + at(r.at) + " with " + std::to_string(r.cells) + " cells";
       },
-      verbose);
+      verbose, lines);
   report_kind(
       found.leaks,
       counted(found.leaks.size(), "region runs", "regions run") +
@@ -66,17 +67,17 @@ void report(const Findings& found, int min_region, bool verbose) {
                                         : "";
         return "at " + at(l.first) + " into " + at(l.second) + parts + ", near " + at(l.gap);
       },
-      verbose);
+      verbose, lines);
   report_kind(
       found.corners,
       counted(found.corners.size(), "place where lines touch", "places where lines touch") +
           " only at a corner (make them thicker there)",
-      [](const Spot& s) { return "at " + at(s); }, verbose);
+      [](const Spot& s) { return "at " + at(s); }, verbose, lines);
   report_kind(
       found.rows_without_line,
       counted(found.rows_without_line.size(), "middle cell row has", "middle cell rows have") +
           " no line, and the frame takes its colour from a line there",
-      [](int row) { return "row " + std::to_string(row); }, verbose);
+      [](int row) { return "row " + std::to_string(row); }, verbose, lines);
 }
 
 }  // namespace mkpic

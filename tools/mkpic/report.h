@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "mkpic/checks.h"
 #include "mkpic/page_kind.h"
@@ -17,7 +18,7 @@ std::string at(Spot s);
 std::string describe(const PageKind& kind);
 
 // One warning line a kind of problem, with how many there are and the first place;
-// `verbose` lists every place after it.
-void report(const Findings& found, int min_region, bool verbose);
+// `verbose` lists every place after it. The lines are added to `lines`.
+void report(const Findings& found, int min_region, bool verbose, std::vector<std::string>& lines);
 
 }  // namespace mkpic

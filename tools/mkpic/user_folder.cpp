@@ -1,23 +1,16 @@
 #include "mkpic/user_folder.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 
-#include "common/output_file.h"
+#include "disk/leftovers.h"
+#include "disk/links.h"
+#include "disk/new_file.h"
+#include "disk/places.h"
 
 namespace mkpic {
-namespace {
-
-namespace fs = std::filesystem;
-
-std::string from_environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-}  // namespace
 
 int picture_number(std::string_view code) {
   if (code.size() != 1) return 0;
@@ -29,48 +22,62 @@ int picture_number(std::string_view code) {
 }
 
 bool user_folder(std::string& folder, std::string& error) {
-  // A relative XDG_DATA_HOME is to be ignored, as the base directory rules say.
-  fs::path base = from_environment("XDG_DATA_HOME");
-  if (!base.is_absolute()) {
-    const fs::path home = from_environment("HOME");
-    if (home.empty()) {
-      error = "cannot find the family's folder: neither XDG_DATA_HOME nor HOME is set";
-      return false;
-    }
-    base = home / ".local" / "share";
-  }
-  const fs::path made = base / "colourbook";
-  std::error_code ec;
-  fs::create_directories(made, ec);
-  if (ec || !fs::is_directory(made, ec)) {
-    error = "cannot make the folder " + made.string() + ": " +
-            (ec ? ec.message() : std::string("a file of that name is in the way"));
+  const disk::Places places = disk::Places::from_environment();
+  const std::string made = places.book_folder();
+  if (const std::string problem = places.home_problem(made); !problem.empty()) {
+    error = made.empty() ? "cannot find the family's folder: neither XDG_DATA_HOME nor HOME is set"
+                         : "cannot make the folder " + made + ": " + problem;
     return false;
   }
-  folder = made.string();
+  if (const int failure = disk::make_private_folder(made); failure != 0) {
+    error = "cannot make the folder " + made + ": " +
+            (failure == ENOTDIR ? std::string("a file of that name is in the way")
+                                : std::strerror(failure));
+    return false;
+  }
+  folder = made;
   return true;
 }
 
 bool write_keeping_old(const std::string& path, std::span<const uint8_t> bytes, bool& kept,
                        std::string& error) {
-  std::error_code ec;
-  kept = fs::is_regular_file(path, ec);
+  std::string target, refused;
+  if (const int failure = disk::follow_own_links(path, target, refused); failure != 0) {
+    error = failure == EPERM ? "not writing through " + refused +
+                                   ": it is a link that another user could have made"
+                             : "cannot write " + path + ": " + std::strerror(failure);
+    return false;
+  }
+  struct stat st {};
+  kept = ::stat(target.c_str(), &st) == 0;
+  if (kept && !S_ISREG(st.st_mode)) {
+    error = "cannot write " + path + ": it is not a file";
+    return false;
+  }
+  disk::remove_leftovers(disk::folder_of(target));
+  // The new drawing is on the disk before anything is replaced; then the old one is linked
+  // (or copied) as the backup, and only then does the new one take its place, so a failure
+  // at any step keeps the drawing and its backup as they were.
+  disk::NewFile file;
+  int failure = file.open(target);
+  if (failure == 0) failure = file.write(bytes);
+  if (failure == 0) failure = file.sync();
+  if (failure != 0) {
+    error = "cannot write " + path + ": " + std::strerror(failure);
+    return false;
+  }
   if (kept) {
-    // The old file is linked (or copied) to its new name before the new one replaces it,
-    // so at every moment one of them holds it.
-    const std::string backup = path + ".bak";
-    const std::string partial = backup + ".partial" + std::to_string(::getpid());
-    fs::remove(partial, ec);
-    fs::create_hard_link(path, partial, ec);
-    if (ec) fs::copy_file(path, partial, ec);
-    if (!ec) fs::rename(partial, backup, ec);
-    if (ec) {
-      error = "cannot keep the old drawing as " + backup + ": " + ec.message();
-      fs::remove(partial, ec);
+    const std::string backup = target + ".bak";
+    if (const int kept_failure = disk::keep_copy(target, backup); kept_failure != 0) {
+      error = "cannot keep the old drawing as " + backup + ": " + std::strerror(kept_failure);
       return false;
     }
   }
-  return tools::write_output_file(path, bytes, error);
+  if (const int placed = file.put_in_place(); placed != 0) {
+    error = "cannot write " + path + ": " + std::strerror(placed);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace mkpic

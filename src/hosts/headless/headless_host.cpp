@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "headless/png_writer.h"
+#include "signals/ending_signals.h"
 
 namespace host {
 namespace {
@@ -36,6 +37,11 @@ bool HeadlessHost::open_screen(int width, int height) {
 
 Events HeadlessHost::poll(const platform::Screen& screen, platform::Wait) {
   Events events;
+  // SIGTERM and SIGHUP end a headless run as its close line does.
+  if (ending_signals::requested()) {
+    events.ending = Events::Ending::close_requested;
+    return events;
+  }
   if (idle_left_ > 0) {
     --idle_left_;
     return events;
@@ -44,7 +50,8 @@ Events HeadlessHost::poll(const platform::Screen& screen, platform::Wait) {
     const ScriptLine& line = script_.lines[next_++];
     switch (line.kind) {
       case ScriptLine::Kind::screenshot: {
-        const std::string file(script_.file(line));
+        std::string file(script_.file(line));
+        if (!start_folder_.empty() && !file.starts_with('/')) file = start_folder_ + "/" + file;
         if (const std::string error = write_screenshot(file, screen); !error.empty()) {
           std::fprintf(stderr, "colourbook: script line %d: cannot write screenshot %s: %s\n",
                        script_.number(line), file.c_str(), error.c_str());

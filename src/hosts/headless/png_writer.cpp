@@ -1,11 +1,9 @@
 #include "headless/png_writer.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
+#include "disk/new_file.h"
 #include "formats/indexed_png.h"
 
 namespace host {
@@ -19,23 +17,8 @@ std::string write_indexed_png(const std::string& path, int width, int height,
       !error.empty())
     return error;
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return std::strerror(errno);
-  bool ok = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  std::string error;
-  if (!ok) error = std::strerror(errno);
-  if (ok && (std::fflush(file) != 0 || std::ferror(file))) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  // Only a half-written file of our own goes; a device given as the path stays.
-  std::error_code ec;
-  if (!ok && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
-  return error;
+  const int failure = disk::write_whole(path, png);
+  return failure == 0 ? "" : std::strerror(failure);
 }
 
 std::string write_screenshot(const std::string& path, const platform::Screen& screen) {

@@ -1,62 +1,24 @@
 #include "window/window_host.h"
 
+#include <poll.h>
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
+#include "signals/ending_signals.h"
 #include "window/window_identity.h"
 
 namespace host {
 namespace {
 
 namespace mouse_events = platform::mouse_events;
-namespace keys = platform::keys;
 
 // One display frame: how long a poll that only tests for a key may sleep.
 constexpr Uint32 kFrameMs = 16;
-
-int special_code(SDL_Scancode code, Uint16 mod) {
-  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10)
-    return keys::kF1 + (code - SDL_SCANCODE_F1);
-  const bool keypad_arrows = (mod & KMOD_NUM) == 0;
-  switch (code) {
-    case SDL_SCANCODE_UP:
-      return keys::kUp;
-    case SDL_SCANCODE_DOWN:
-      return keys::kDown;
-    case SDL_SCANCODE_LEFT:
-      return keys::kLeft;
-    case SDL_SCANCODE_RIGHT:
-      return keys::kRight;
-    case SDL_SCANCODE_KP_8:
-      return keypad_arrows ? keys::kUp : -1;
-    case SDL_SCANCODE_KP_2:
-      return keypad_arrows ? keys::kDown : -1;
-    case SDL_SCANCODE_KP_4:
-      return keypad_arrows ? keys::kLeft : -1;
-    case SDL_SCANCODE_KP_6:
-      return keypad_arrows ? keys::kRight : -1;
-    default:
-      return -1;
-  }
-}
-
-bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// The lower-case Latin letter of a key, 0 for a key that is no letter. On a Latin layout it
-// is the letter the layout puts on the key (a German Y, a French M); on a layout whose
-// letters are not Latin, such as Hebrew, it is the letter of the key's place.
-int latin_letter(const SDL_Keysym& key) {
-  if (key.sym >= SDLK_a && key.sym <= SDLK_z) return key.sym;
-  const bool ascii = key.sym > 0 && key.sym < 0x80;
-  if (!ascii && key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
-    return 'a' + (key.scancode - SDL_SCANCODE_A);
-  return 0;
-}
 
 }  // namespace
 
@@ -64,18 +26,22 @@ WindowHost::WindowHost(int scale, bool fullscreen)
     : requested_scale_(scale), fullscreen_(fullscreen) {}
 
 // The window is hidden, never destroyed, and SDL is not shut down: the process ends next and
-// the window goes with its connection. SDL wakes a wait with a message to the waiting window
-// sent on a second X connection, also for events that arrive during the wait; a window
-// destroyed while such a message is on its way gets an X error back, and Xlib ends the
-// process with exit code 1 for it.
+// the window goes with its connection.
 WindowHost::~WindowHost() {
   close_screen();
 }
 
 bool WindowHost::open_screen(int width, int height) {
+  if (connection_.lost()) return false;
+  if (window_ != nullptr && width == screen_w_ && height == screen_h_) {
+    connection_.show(window_);
+    dirty_ = true;
+    shown_ = true;
+    return true;
+  }
   destroy_window();
   if (!video_ready_) {
-    // Signals keep their ordinary meaning; SDL would turn them into a window close.
+    // SIGTERM and SIGHUP are the host's own (ending_signals); SDL would take SIGINT too.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -107,17 +73,14 @@ bool WindowHost::open_screen(int width, int height) {
   for (int r = 0; r < shown_h_; ++r)
     source_row_[static_cast<size_t>(r)] = (2 * r + 1) * height / (2 * shown_h_);
 
-  int scale = requested_scale_;
-  if (scale == 0) {
-    SDL_Rect usable{0, 0, shown_w_, shown_h_};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    scale = std::max(1, std::min(usable.w / shown_w_, usable.h / shown_h_));
-  }
+  const int scale = requested_scale_ != 0 ? requested_scale_ : fitting_scale(0);
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow("Colourbook", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              shown_w_ * scale, shown_h_ * scale, flags);
   if (window_ != nullptr) {
     set_window_identity(window_);
+    connection_.watch(window_);
+    if (requested_scale_ == 0 && !fullscreen_) fit_to_display();
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
   }
   if (renderer_ != nullptr)
@@ -136,12 +99,47 @@ bool WindowHost::open_screen(int width, int height) {
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
   dirty_ = true;
+  presented_pixels_.clear();
   shown_ = true;
   return true;
 }
 
+// The largest scale at which the picture and, once the window is framed, the window
+// manager's frame fit the usable area of the display.
+int WindowHost::fitting_scale(int display) const {
+  SDL_Rect usable{0, 0, shown_w_, shown_h_};
+  SDL_GetDisplayUsableBounds(display, &usable);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (window_ == nullptr || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+    top = left = bottom = right = 0;
+  return std::max(
+      1, std::min((usable.w - left - right) / shown_w_, (usable.h - top - bottom) / shown_h_));
+}
+
+// The window manager tells the frame soon after the window is shown, if it frames it: the
+// picture is made smaller when it would not fit with it, and the frame is centred.
+void WindowHost::fit_to_display() {
+  constexpr int kFrameLooks = 30, kFrameLookMs = 10;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  for (int look = 0; look < kFrameLooks && top + left + bottom + right == 0; ++look) {
+    SDL_Delay(kFrameLookMs);
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) break;
+  }
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  const int scale = fitting_scale(display);
+  SDL_Rect usable{0, 0, shown_w_ * scale, shown_h_ * scale};
+  SDL_GetDisplayUsableBounds(display, &usable);
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+    top = left = bottom = right = 0;
+  const int w = shown_w_ * scale, h = shown_h_ * scale;
+  SDL_SetWindowSize(window_, w, h);
+  SDL_SetWindowPosition(window_, usable.x + std::max(0, usable.w - w - left - right) / 2 + left,
+                        usable.y + std::max(0, usable.h - h - top - bottom) / 2 + top);
+}
+
 void WindowHost::close_screen() {
-  if (window_ != nullptr) SDL_HideWindow(window_);
+  if (window_ != nullptr && shown_) connection_.hide(window_);
   shown_ = false;
 }
 
@@ -155,24 +153,86 @@ void WindowHost::destroy_window() {
   window_ = nullptr;
 }
 
+bool WindowHost::ending() const {
+  return ending_signals::requested() || connection_.lost();
+}
+
 platform::Events WindowHost::poll(const platform::Screen& screen, platform::Wait wait) {
   platform::Events events;
+  if (ending()) {
+    events.ending = platform::Events::Ending::close_requested;
+    return events;
+  }
   if (!shown_) {
-    SDL_Delay(kFrameMs);  // no window, so no event can come; at least do not spin
+    sleep_until_input(static_cast<int>(kFrameMs));  // only a signal can come
     return events;
   }
   sync_pointer(screen.pointer_visible);
-  if (dirty_ || screen.generation != presented_) present(screen);
+  present_if_changed(screen);
+  if (!input_waiting()) {
+    sleep_until_input(wait == platform::Wait::for_event ? -1 : static_cast<int>(kFrameMs));
+  }
   SDL_Event event;
-  const int got = wait == platform::Wait::for_event
-                      ? SDL_WaitEvent(&event)
-                      : SDL_WaitEventTimeout(&event, static_cast<int>(kFrameMs));
-  if (got == 0) return events;
-  do {
+  while (!connection_.lost() && SDL_PollEvent(&event)) {
     if (handle(event, events)) break;
-  } while (SDL_PollEvent(&event));
-  if (dirty_) present(screen);
+  }
+  if (events.ending == platform::Events::Ending::none && ending()) {
+    events.ending = platform::Events::Ending::close_requested;
+  }
+  if (dirty_ && !connection_.lost()) present(screen);
   return events;
+}
+
+bool WindowHost::hold(const platform::Screen& screen, int ms) {
+  if (!shown_ || connection_.lost()) return connection_.lost();
+  present(screen);
+  const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(ms);
+  for (Uint64 now = SDL_GetTicks64(); now < until && !ending(); now = SDL_GetTicks64()) {
+    if (!input_waiting()) sleep_until_input(static_cast<int>(until - now));
+    SDL_Event event;
+    while (!connection_.lost() && SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+          return true;
+        case SDL_MOUSEBUTTONDOWN:
+          return false;
+        case SDL_KEYDOWN:
+          if (event.key.repeat == 0) return false;
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+          dirty_ = true;
+          break;
+        default:
+          break;
+      }
+    }
+    if (dirty_ && !connection_.lost()) present(screen);
+  }
+  return ending();
+}
+
+bool WindowHost::input_waiting() {
+  SDL_PumpEvents();
+  return connection_.lost() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
+// SDL's own wait cannot be woken by a signal, and wakes itself through a second display
+// connection that nothing watches for loss; the host sleeps in poll(2) instead. The pump just
+// before has read everything the connection had, so its descriptor is readable again only
+// for what arrives next.
+void WindowHost::sleep_until_input(int timeout_ms) {
+  if (!shown_ || connection_.descriptor() >= 0) {
+    pollfd watched[2] = {{ending_signals::descriptor(), POLLIN, 0},
+                         {connection_.descriptor(), POLLIN, 0}};
+    ::poll(watched, shown_ ? 2 : 1, timeout_ms);
+    return;
+  }
+  // FIXME: with a display that is not X11 the wait looks for a signal ten times a second;
+  // waiting on that display's own descriptor would make it sleep.
+  constexpr int kSignalLookMs = 100;
+  SDL_WaitEventTimeout(nullptr,
+                       timeout_ms < 0 ? kSignalLookMs : std::min(timeout_ms, kSignalLookMs));
 }
 
 bool WindowHost::handle(const SDL_Event& event, platform::Events& events) {
@@ -212,42 +272,6 @@ bool WindowHost::handle(const SDL_Event& event, platform::Events& events) {
   }
 }
 
-void WindowHost::key_down(const SDL_Event& event, platform::Events& events) {
-  const SDL_Keysym& key = event.key.keysym;
-  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-  const bool alt = (key.mod & KMOD_ALT) != 0;
-  const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
-  if (ctrl && (latin_letter(key) == 'c' || key.scancode == SDL_SCANCODE_PAUSE ||
-               key.sym == SDLK_PAUSE || key.sym == SDLK_CANCEL)) {
-    events.ending = platform::Events::Ending::stop;
-    events.exit_code = kBreakExit;
-    return;
-  }
-  if (key.scancode == SDL_SCANCODE_F11 || (alt && enter)) {
-    if (event.key.repeat == 0) toggle_fullscreen();
-    return;
-  }
-  if (ctrl || alt) return;
-  if (enter) return events.keys.push_back(keys::kEnter);
-  if (key.scancode == SDL_SCANCODE_ESCAPE) return events.keys.push_back(keys::kEsc);
-  if (const int code = special_code(key.scancode, key.mod); code >= 0) {
-    events.keys.push_back(keys::kSpecial);
-    events.keys.push_back(static_cast<platform::Key>(code));
-    return;
-  }
-  // Letters come from here, so that Y answers yes on any layout; the rest come as text.
-  if (const int letter = latin_letter(key); letter != 0) {
-    const bool upper = ((key.mod & KMOD_SHIFT) != 0) != ((key.mod & KMOD_CAPS) != 0);
-    events.keys.push_back(static_cast<platform::Key>(upper ? letter - 'a' + 'A' : letter));
-  }
-}
-
-void WindowHost::text_input(const char* text, platform::Events& events) {
-  for (const char* c = text; *c != '\0'; ++c)
-    if (*c >= 0x20 && *c <= 0x7e && !is_letter(*c))
-      events.keys.push_back(static_cast<platform::Key>(*c));
-}
-
 std::optional<platform::MouseEvent> WindowHost::mouse_event(uint16_t condition, int window_x,
                                                             int window_y) {
   int window_w = 1, window_h = 1, output_w = 1, output_h = 1;
@@ -284,7 +308,23 @@ WindowHost::Place WindowHost::picture_place() const {
   return {(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
+// A program may draw the same pixels again and again (a menu redrawn on every pass of a held
+// button): only a frame whose pixels or palette differ from the one shown is presented.
+void WindowHost::present_if_changed(const platform::Screen& screen) {
+  if (dirty_) return present(screen);
+  if (screen.generation == presented_) return;
+  const bool same =
+      !presented_pixels_.empty() && screen.pixels.size() == presented_pixels_.size() &&
+      std::equal(screen.palette.begin(), screen.palette.end(), presented_palette_.begin(),
+                 presented_palette_.end()) &&
+      std::memcmp(screen.pixels.data(), presented_pixels_.data(), presented_pixels_.size()) == 0;
+  if (!same) return present(screen);
+  presented_ = screen.generation;
+}
+
 void WindowHost::present(const platform::Screen& screen) {
+  presented_pixels_.assign(screen.pixels.begin(), screen.pixels.end());
+  presented_palette_.assign(screen.palette.begin(), screen.palette.end());
   const auto palette = screen.palette;
   for (size_t i = 0; i < palette.size() && i < colours_.size(); ++i)
     colours_[i] = 0xff000000u | (Uint32{palette[i].r} << 16) | (Uint32{palette[i].g} << 8) |

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-#include <optional>
-
 #include "platform/host.h"
+#include "window/display_connection.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -20,12 +20,15 @@ inline constexpr int kBreakExit = 255;
 
 // The host of an interactive run: an SDL2 window showing the screen at an integer scale
 // (a 320 x 200 screen at 4:3), live keyboard and mouse. The window opens with the graphics
-// mode. A poll presents the screen first if it changed, then gives every waiting key and at
-// most one mouse event, so a press and a release never meet in one poll. With nothing
-// waiting it sleeps in SDL_WaitEvent, for ever or for one frame as asked.
+// mode. A poll presents the screen first if its pixels or palette differ from the frame
+// shown, then gives every waiting key and at most one mouse event, so a press and a release
+// never meet in one poll. With nothing waiting it sleeps on the display connection and the
+// ending signals, for ever or for one frame as asked. SIGTERM, SIGHUP and the display going
+// away end a poll as a closed window does; after the display has gone nothing is shown again.
 class WindowHost : public platform::Host {
  public:
-  // scale 0: the largest that fits the desktop.
+  // scale 0: the largest whose window, with the window manager's frame, fits the usable
+  // area of the display it opens on.
   WindowHost(int scale, bool fullscreen);
   ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
@@ -36,12 +39,27 @@ class WindowHost : public platform::Host {
   void close_screen() override;
   platform::Events poll(const platform::Screen& screen, platform::Wait wait) override;
 
+  // Called by the top of the run to let the family see what went wrong: presents `screen`
+  // and keeps it up for `ms` milliseconds or until a key or a button is pressed, the window
+  // is closed or an ending signal comes. Nothing when no window is shown or the display has
+  // gone. True when the run is to end: the window was closed, a signal came, the display went.
+  bool hold(const platform::Screen& screen, int ms);
+
  private:
   struct Place {
     int x, y, w, h;
   };
 
   void destroy_window();
+  int fitting_scale(int display) const;
+  void fit_to_display();
+  // True when an event waits in SDL's queue, after taking what the display has sent.
+  bool input_waiting();
+  // Sleeps until the display sends something, an ending signal comes or `timeout_ms`
+  // passes (-1: no limit).
+  void sleep_until_input(int timeout_ms);
+  bool ending() const;
+  void present_if_changed(const platform::Screen& screen);
 
   // Adds the event to `events`; true when the poll ends with it (a mouse event, an ending).
   bool handle(const SDL_Event& event, platform::Events& events);
@@ -64,8 +82,12 @@ class WindowHost : public platform::Host {
   int shown_w_ = 0, shown_h_ = 0;        // the texture: the screen at 4:3
   std::vector<int> source_row_;          // texture row -> screen row
   std::array<uint32_t, 256> colours_{};  // colour number -> ARGB
+  // The frame last presented, so one drawn again with the same pixels is not presented.
   uint64_t presented_ = 0;
-  bool dirty_ = true;
+  std::vector<uint8_t> presented_pixels_;
+  std::vector<platform::Rgb> presented_palette_;
+  bool dirty_ = true;  // the window itself needs drawing again (exposed, resized)
+  DisplayConnection connection_;
   int pointer_shown_ = -1;
   int last_x_ = -1, last_y_ = -1;  // the screen pixel of the last reported position
 };

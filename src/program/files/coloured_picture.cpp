@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kBlock = formats::kColouredBlock;
 constexpr int kLongestRun = formats::kColouredLongestRun;
 // Coloured pictures live in the current directory only, never in the drawings' fallback.
-const platform::Files kCurrentDirectory{};
+constexpr platform::Lookup kCurrentDirectory = platform::Lookup::here_only;
 
 // The pairs of one block in VAREA[1 .. 7920], written out whenever the block fills up.
 class BlockWriter {
@@ -144,8 +144,14 @@ void WRITECOLPIC(state::Book& b) {
   state::State& st = b.st;
   auto& gr = b.gr;
   st.FLNAMECOL = "fl" + st.FLNM + ".col";
-  platform::RecordFile file(kCurrentDirectory, st.FLNAMECOL, kBlock);
-  if (file.rewrite() != platform::io::kOk) state::exit_with(1);
+  platform::RecordFile file(b.files, st.FLNAMECOL, kBlock, kCurrentDirectory);
+  if (file.rewrite() != platform::io::kOk) {
+    // The book ends here: the child is told, as on a full disk, and the screen stays up.
+    gr.CLEARDEVICE();
+    gr.SETCOLOR(st.CL);
+    gr.OUTTEXTXY(10, 10, texts::kCannotSave);
+    state::exit_with(1);
+  }
   BlockWriter writer(b, file);
   const std::span<const uint8_t> screen = gr.pixels();
   const int width = gr.width();
@@ -161,7 +167,7 @@ void WRITECOLPIC(state::Book& b) {
 
 void VESPRINTURE(state::Book& b) {
   state::State& st = b.st;
-  platform::RecordFile file(kCurrentDirectory, st.FLNAMECOL, kBlock);
+  platform::RecordFile file(b.files, st.FLNAMECOL, kBlock, kCurrentDirectory);
   st.ERR1 = file.reset();
   if (st.ERR1 != platform::io::kOk) {
     files::ERROR(b, static_cast<int16_t>(st.ERR1));

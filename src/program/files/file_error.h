@@ -12,6 +12,9 @@ namespace texts {
 inline constexpr auto kFileNotFound = state::cp862(" אצמנ אל ץבוק ");
 // no room!!
 inline constexpr auto kNoRoom = state::cp862("!! םוקמ ןיא  ");
+// it cannot be saved!!: where the coloured picture cannot be created, shown as the disk-full
+// text is
+inline constexpr auto kCannotSave = state::cp862("!! רומשל רשפא יא");
 }  // namespace texts
 
 // Reports a picture file that could not be opened or written (texts for 2 and 101); ERR.

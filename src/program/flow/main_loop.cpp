@@ -8,6 +8,7 @@
 #include "mouse/mouse_procedures.h"
 #include "ui/menus.h"
 #include "ui/texts.h"
+#include "ui/title_lines.h"
 
 namespace flow {
 namespace {
@@ -34,7 +35,7 @@ void show_choice_screen(Book& b) {
   gr.SETCOLOR(gr.GETMAXCOLOR());
   for (size_t k = 1; k <= ui::texts::kTitleLines.size(); ++k) {
     st.KD = static_cast<uint16_t>(st.layout.IV * (k + 1));
-    gr.OUTTEXTXY(10, st.KD, ui::texts::kTitleLines[k - 1]);
+    gr.OUTTEXTXY(10, st.KD, ui::title_line(b, k));
   }
   gr.SETTEXTSTYLE(0, 0, 1);
   gr.OUTTEXTXY(10, gr.GETMAXY() - 20, ui::texts::kCodePrompt);
@@ -116,6 +117,8 @@ void pass(Book& b) {
     files::VESPRINTURE(b);
   }
   if (st.ERR) return;
+  // Which saved picture this pass goes on with, so that a save over any other keeps it aside.
+  b.files.continuing(state::is_yes(st.NEWPIC) ? std::string() : st.FLNAMECOL);
   const LeavingSaves leaving_saves(b.kb);
   ui::menu_setup(b);
   st.ANSWER = ' ';

@@ -38,7 +38,7 @@ std::vector<uint8_t> col_file(const std::vector<std::pair<uint8_t, uint8_t>>& pa
 int temporary_files() {
   int found = 0;
   for (const auto& entry : fs::directory_iterator(".")) {
-    found += entry.path().filename().string().starts_with("fl1.col.");
+    found += entry.path().filename().string().starts_with("fl1.col.cb-");
   }
   return found;
 }
@@ -244,7 +244,7 @@ TEST_F(ColouredPicture, FileThatCannotBeOpenedIsReportedAndDrawsNothing) {
   }
 }
 
-TEST_F(ColouredPicture, DestinationThatCannotBeReplacedEndsWithCode1AndChangesNothing) {
+TEST_F(ColouredPicture, DestinationThatCannotBeReplacedEndsWithCode1AndLeavesTheFileAlone) {
   struct Case {
     const char* what;
     void (*prepare)();
@@ -267,9 +267,9 @@ TEST_F(ColouredPicture, DestinationThatCannotBeReplacedEndsWithCode1AndChangesNo
     open(Adapter::vga);
     paint([](int i) { return i % 7; });
     c.prepare();
-    const auto screen = book_->screen().pixels;
     EXPECT_EQ(exit_code_of(files::WRITECOLPIC), 1);
-    EXPECT_TRUE(book_->screen().pixels == screen);
+    // The picture is gone from the screen: the text saying it cannot be saved stands alone.
+    EXPECT_EQ(book_->screen().pixels[200 * 640 + 200], 0);
     fs::permissions(".", fs::perms::owner_all);
     if (fs::is_regular_file("fl1.col")) {
       EXPECT_TRUE(read_bytes("fl1.col") == col_file({{1, 1}}));
@@ -290,6 +290,20 @@ TEST_F(ColouredPicture, SavingReplacesTheEarlierFileAndKeepsItsMode) {
   EXPECT_EQ(fs::status("fl1.col").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(temporary_files(), 0);
+  // The pass did not continue the earlier picture: it is kept beside the new one.
+  EXPECT_TRUE(read_bytes("fl1.col.bak") == std::vector<uint8_t>(3 * kBlock, 7));
+}
+
+TEST_F(ColouredPicture, SavingTheContinuedPictureKeepsNoCopy) {
+  state::Book& b = open(Adapter::cga);
+  write_bytes("fl1.col", col_file({{1, 1}}));
+  b.st.FLNAMECOL = "fl1.col";
+  files::VESPRINTURE(b);
+  b.files.continuing("fl1.col");
+  paint([](int) { return 2; });
+  files::WRITECOLPIC(b);
+  files::WRITECOLPIC(b);  // its own save is the picture it goes on with
+  EXPECT_FALSE(fs::exists("fl1.col.bak"));
 }
 
 }  // namespace

@@ -45,6 +45,24 @@ TEST(CommandLine, Parse_EveryOption_IsTaken) {
   EXPECT_TRUE(parse({"-h"}).options.help);
 }
 
+TEST(CommandLine, Parse_Export_NamesAFolderOrNone) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::optional<std::string> folder;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{"--export", "family pictures"}, "family pictures"},
+      {{"--export=no"}, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine cl = parse(c.args);
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(cl.options.export_folder, c.folder);
+  }
+  EXPECT_NE(parse({"--export="}).error, "");
+}
+
 TEST(CommandLine, Parse_PrinterLp_NamesTheSpoolerQueue) {
   struct Case {
     std::vector<std::string_view> args;

@@ -104,7 +104,8 @@ TEST(Layers, EveryFolderOfSourcesHasALine) {
 }
 
 // The program is pure and stays above the emulated PC; what is below it, and the tools,
-// never reach the program; the hosts and the printers never reach each other's machine.
+// never reach the program; the hosts and the printers never reach each other's machine (the
+// signals that end a run are the hosts' one shared part).
 TEST(Layers, TheLayersKeepTheirOrder) {
   const std::vector<Line> lines = read_table();
   auto in = [](const std::string& folder, const std::string& prefix) {
@@ -116,7 +117,7 @@ TEST(Layers, TheLayersKeepTheirOrder) {
       const std::string folder = folder_of(lines, used);
       if (in(line.folder, "src/program/")) {
         EXPECT_TRUE(in(folder, "src/program/") || folder == "src/platform" ||
-                    folder == "src/formats")
+                    folder == "src/formats" || folder == "src/disk")
             << line.name << " reaches " << used;
       }
       if (line.folder == "src/platform" || line.folder == "src/formats" ||
@@ -126,7 +127,8 @@ TEST(Layers, TheLayersKeepTheirOrder) {
             << line.name << " reaches " << used;
       }
       if (in(line.folder, "src/hosts/")) {
-        EXPECT_FALSE(in(folder, "src/hosts/") || in(folder, "src/printing/"))
+        EXPECT_FALSE((in(folder, "src/hosts/") && folder != "src/hosts/signals") ||
+                     in(folder, "src/printing/"))
             << line.name << " reaches " << used;
       }
     }
