@@ -26,7 +26,7 @@ DEB_PACKAGES := debhelper dpkg-dev lintian
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
 WEB_PACKAGES := emscripten
 # npm only where no Node.js came with its own.
-WEB_TEST_PACKAGES := chromium $(if $(shell command -v npm),,npm)
+WEB_TEST_PACKAGES := chromium poppler-utils $(if $(shell command -v npm),,npm)
 # emcc runs its own JavaScript with Debian's node modules.
 EMSDK_ENV := env NODE_PATH=/usr/share/nodejs
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -150,7 +150,7 @@ web-test-run:
 	  npm ci --no-audit --no-fund --loglevel=error; }
 	COLOURBOOK_BINARY=$(CURDIR)/$(BUILD)/colourbook COLOURBOOK_WWW=$(CURDIR)/$(WEB_BUILD)/www \
 	  COLOURBOOK_ESCP2PNG=$(CURDIR)/$(BUILD)/tools/escp2png/escp2png \
-	  COLOURBOOK_SERVE=$(CURDIR)/src/hosts/web/serve.py node --test tests/web/page.test.mjs
+	  COLOURBOOK_SERVE=$(CURDIR)/src/hosts/web/serve.py node --test tests/web/*.test.mjs
 
 web-serve: web
 	python3 src/hosts/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/www

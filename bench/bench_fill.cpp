@@ -45,6 +45,7 @@ struct Scene {
   // The rectangle a memset of "the same area" covers.
   int left, top, right, bottom;
   void (*draw)(Graphics&);
+  const char* goal;  // what the report holds the figures against
 };
 
 void picture_frame(Graphics& gr) {
@@ -66,11 +67,28 @@ void dots(Graphics& gr) {
   gr.PUTPIXEL(200, 200, 0);
 }
 
+// Square regions from 100 to 300,000 pixels, to show how the time grows with the region.
+template <int kSide>
+void square(Graphics& gr) {
+  const int left = (kWidth - kSide) / 2, top = (kHeight - kSide) / 2;
+  gr.SETCOLOR(kFrame);
+  gr.RECTANGLE(left - 1, top - 1, left + kSide, top + kSide);
+}
+void most_of_the_screen(Graphics& gr) {
+  gr.SETCOLOR(kFrame);
+  gr.LINE(0, 469, kWidth - 1, 469);
+}
+
 const Scene kScenes[] = {
-    {"picture_area", 200, 200, kFrame, 1, 1, kPicture, kPicture, picture_frame},
-    {"whole_screen", 320, 240, 15, 0, 0, kWidth - 1, kHeight - 1, [](Graphics&) {}},
-    {"comb", 2, 2, kFrame, 1, 1, kPicture, kPicture, comb},
-    {"dots", 200, 200, kFrame, 1, 1, kPicture, kPicture, dots},
+    {"picture_area", 200, 200, kFrame, 1, 1, kPicture, kPicture, picture_frame, "memset"},
+    {"whole_screen", 320, 240, 15, 0, 0, kWidth - 1, kHeight - 1, [](Graphics&) {}, "memset"},
+    {"comb", 2, 2, kFrame, 1, 1, kPicture, kPicture, comb, ">= 2.5x opencv"},
+    {"dots", 200, 200, kFrame, 1, 1, kPicture, kPicture, dots, ">= 12x opencv"},
+    {"square_100", 320, 240, kFrame, 315, 235, 324, 244, square<10>, "memset"},
+    {"square_1000", 320, 240, kFrame, 304, 224, 335, 255, square<32>, "memset"},
+    {"square_10000", 320, 240, kFrame, 270, 190, 369, 289, square<100>, "memset"},
+    {"square_100000", 320, 240, kFrame, 162, 82, 477, 397, square<316>, "memset"},
+    {"rows_300000", 320, 240, kFrame, 0, 0, kWidth - 1, 468, most_of_the_screen, "memset"},
 };
 
 // A VGA device holding the scene.
@@ -137,42 +155,48 @@ void plain_memset(benchmark::State& state, const Scene& scene) {
   }
 }
 
-// Prints the usual table, then OpenCV's time over ours for every scene.
+// Prints the usual table, then every scene's times beside memset's and OpenCV's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      if (run.error_occurred) continue;
       const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      auto [at, fresh] = seconds_.emplace(run.benchmark_name(), seconds);
-      if (!fresh) at->second = std::min(at->second, seconds);  // best of the repetitions
+      if (run.run_type == Run::RT_Aggregate) {
+        // With repetitions the median stands for the case.
+        if (run.aggregate_name == "median") medians_[run.run_name.str()] = seconds;
+        continue;
+      }
+      auto [at, fresh] = best_.emplace(run.benchmark_name(), seconds);
+      if (!fresh) at->second = std::min(at->second, seconds);
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-14s %10s %10s %10s %10s   %8s %8s   %s\n", "scene", "solid us", "pattern us",
-                "opencv us", "memset us", "x solid", "x patt.", "target");
+    std::printf("\n%-14s %9s %9s %9s %9s  %7s %7s %7s   %s\n", "scene", "solid us", "patt. us",
+                "opencv us", "memset us", "s/mems", "p/mems", "cv/s", "goal");
     for (const Scene& scene : kScenes) {
       const std::string base = std::string("fill/") + scene.name + "/";
       const double solid = time(base + "ours_solid"), patterned = time(base + "ours_pattern"),
                    peer = time(base + "opencv"), floor = time(base + "memset");
-      const char* target = std::strcmp(scene.name, "comb") == 0   ? ">= 1.2x"
-                           : std::strcmp(scene.name, "dots") == 0 ? ">= 3x"
-                                                                  : ">= 8x";
-      std::printf("%-14s %10.1f %10.1f %10.1f %10.1f   %7.1fx %7.1fx   %s\n", scene.name,
-                  solid * 1e6, patterned * 1e6, peer * 1e6, floor * 1e6, peer / solid,
-                  peer / patterned, target);
+      const bool to_memset = std::strcmp(scene.goal, "memset") == 0;
+      std::printf("%-14s %9.1f %9.1f %9.1f %9.2f  %6.2fx %6.2fx %6.1fx   %s\n", scene.name,
+                  solid * 1e6, patterned * 1e6, peer * 1e6, floor * 1e6, solid / floor,
+                  patterned / floor, peer / solid,
+                  to_memset ? "solid <= 1.5x, pattern <= 2x memset" : scene.goal);
     }
   }
 
  private:
   double time(const std::string& name) const {
-    const auto found = seconds_.find(name);
-    return found == seconds_.end() ? 0.0 : found->second;
+    if (const auto found = medians_.find(name); found != medians_.end()) return found->second;
+    const auto found = best_.find(name);
+    return found == best_.end() ? 0.0 : found->second;
   }
-  std::map<std::string, double> seconds_;
+  std::map<std::string, double> medians_;
+  std::map<std::string, double> best_;  // best of the repetitions, without aggregates
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The colouring book in a web page: page.js passes `--display cga` for ?display=cga, its
 // only option (the command-line parser would add a third to the page's code); the drawings
-// are preloaded in /drawings and the working folder /book is kept in IndexedDB.
+// are preloaded in /drawings; the working folder /book is in the page's memory, and each saved
+// picture also in the browser's storage (src/hosts/web/storage.js).
 #include <sys/stat.h>
 
 #include <cstdio>

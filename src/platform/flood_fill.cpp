@@ -1,15 +1,21 @@
 // FLOODFILL: a span fill. A row's maximal run of pixels that are not the border colour is
 // filled whole the first time any of its pixels is reached, so the visited record only needs
 // to be looked at once per run, and run ends are found with byte searches over the row.
+//
+// Most rows of a picture's regions continue one run of the row before them: those are
+// followed straight down (or up) without the work list. A row that splits or joins others
+// goes back to the work list, whose segments take a whole row's runs at once.
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+#include <array>
 
 #include "platform/graphics.h"
 #include "platform/paint_span.h"
+#include "platform/row_search.h"
 
 namespace platform {
+
+using namespace row_search;
 
 namespace {
 
@@ -17,118 +23,9 @@ namespace {
 // along long stretches of border between them.
 constexpr int kWidestGap = 64;
 
-constexpr uint64_t kEveryByte = 0x0101010101010101;
-constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7F;
-
-uint64_t load_word(const uint8_t* at) {
-  uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// 0x80 in exactly the bytes of `word` that are zero.
-uint64_t zero_bytes(uint64_t word) {
-  return ~(((word & kLowBits) + kLowBits) | word | kLowBits);
-}
-
-// Index of the first (lowest-addressed) or last marked byte of a non-zero word.
-int first_byte(uint64_t marks) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return std::countr_zero(marks) / 8;
-  } else {
-    return std::countl_zero(marks) / 8;
-  }
-}
-int last_byte(uint64_t marks) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return 7 - std::countl_zero(marks) / 8;
-  } else {
-    return 7 - std::countr_zero(marks) / 8;
-  }
-}
-
-// The first i in [from, end) with row[i] == value, else end. Short runs are settled by one
-// word; longer ones go to the library's vectorised search.
-int find_equal(const uint8_t* row, int from, int end, uint8_t value) {
-  if (end - from >= 8) {
-    const uint64_t marks = zero_bytes(load_word(row + from) ^ (kEveryByte * value));
-    if (marks != 0) return from + first_byte(marks);
-    const void* hit = std::memchr(row + from + 8, value, static_cast<size_t>(end - from - 8));
-    return hit == nullptr ? end : static_cast<int>(static_cast<const uint8_t*>(hit) - row);
-  }
-  for (int i = from; i < end; ++i) {
-    if (row[i] == value) return i;
-  }
-  return end;
-}
-
-// The last i in [begin, end) with row[i] == value, else begin - 1. Only a run reached in its
-// middle is searched leftwards, so a word at a time is enough.
-int find_equal_back(const uint8_t* row, int begin, int end, uint8_t value) {
-  const uint64_t repeated = kEveryByte * value;
-  int i = end;
-  for (; i - begin >= 8; i -= 8) {
-    const uint64_t marks = zero_bytes(load_word(row + i - 8) ^ repeated);
-    if (marks != 0) return i - 8 + last_byte(marks);
-  }
-  for (; i > begin; --i) {
-    if (row[i - 1] == value) return i - 1;
-  }
-  return begin - 1;
-}
-
-// The first i in [from, end) with row[i] != value, else end.
-int find_other(const uint8_t* row, int from, int end, uint8_t value) {
-  const uint64_t repeated = kEveryByte * value;
-  int i = from;
-  for (; end - i >= 8; i += 8) {
-    const uint64_t differs = load_word(row + i) ^ repeated;
-    if (differs != 0) return i + first_byte(differs);
-  }
-  for (; i < end; ++i) {
-    if (row[i] != value) return i;
-  }
-  return end;
-}
-
-bool is_visited(const uint64_t* marks, int x) {
-  return (marks[x >> 6] >> (x & 63)) & 1;
-}
-
-void mark_visited(uint64_t* marks, int left, int right) {
-  const int first = left >> 6;
-  const int last = right >> 6;
-  const uint64_t head = ~uint64_t{0} << (left & 63);
-  const uint64_t tail = ~uint64_t{0} >> (63 - (right & 63));
-  if (first == last) {
-    marks[first] |= head & tail;
-    return;
-  }
-  marks[first] |= head;
-  for (int word = first + 1; word < last; ++word) marks[word] = ~uint64_t{0};
-  marks[last] |= tail;
-}
-
-bool any_visited(const uint64_t* marks, int left, int right) {
-  const int first = left >> 6;
-  const int last = right >> 6;
-  const uint64_t head = ~uint64_t{0} << (left & 63);
-  const uint64_t tail = ~uint64_t{0} >> (63 - (right & 63));
-  if (first == last) return (marks[first] & head & tail) != 0;
-  if ((marks[first] & head) != 0 || (marks[last] & tail) != 0) return true;
-  for (int word = first + 1; word < last; ++word) {
-    if (marks[word] != 0) return true;
-  }
-  return false;
-}
-
-// The first x >= from that is not visited; bits past the row's end are never set.
-int first_unvisited(const uint64_t* marks, int from) {
-  int word = from >> 6;
-  uint64_t open = ~marks[word] & (~uint64_t{0} << (from & 63));
-  while (open == 0) open = ~marks[++word];
-  return word * 64 + std::countr_zero(open);
-}
+// Narrower runs that the next row continues alone are followed down on their own: between
+// many such runs (a comb's teeth) a row's segment costs more per run than following does.
+constexpr int kNarrowRun = 16;
 
 }  // namespace
 
@@ -154,6 +51,76 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     }
   } clear_visited{visited_, top, bottom, marks_stride};
 
+  // The run from `left` to `right` of row `from` is painted; the rows on from it in
+  // direction `dir` are painted while each holds one run under the one before. Every run
+  // painted here is still marked visited: a region with a hole brings the work list back
+  // round to it from the other side.
+  const auto follow = [&](int from, int left, int right, int dir) {
+    // Kept in locals: every store through a pixel pointer could otherwise change them.
+    uint8_t* const pixels = pixels_.data();
+    uint64_t* const visited = visited_.data();
+    const int width = width_;
+    const int height = height_;
+    const std::array<int, 8> row_colours = fill_row_colour_;
+    const uint8_t* const pattern_rows = fill_rows_.data();
+    int row_y = from + dir;
+    // The rows marked so far run from `from` to `row_y`; the clearing is told before any
+    // push, which may throw.
+    const auto note_rows = [&] {
+      top = std::min(top, row_y);
+      bottom = std::max(bottom, row_y);
+    };
+    for (; row_y >= 0 && row_y < height; row_y += dir) {
+      uint8_t* row = &pixels[row_y * stride];
+      uint64_t* marks = &visited[row_y * marks_stride];
+      // A narrow run followed down the screen meets a new cache line on every row, and
+      // where the next row starts is only known from this one.
+      const int soon = row_y + 8 * dir;
+      if (soon >= 0 && soon < height) {
+        __builtin_prefetch(&pixels[soon * stride + left]);
+        __builtin_prefetch(&visited[soon * marks_stride + (left >> 6)]);
+      }
+      const int at = row[left] != stop ? left : find_other(row, left + 1, right + 1, stop);
+      if (at > right) break;
+      if (is_visited(marks, at)) {
+        note_rows();
+        fill_work_.push_back({row_y, left, right, dir});
+        break;
+      }
+      // An unvisited pixel's run still holds its own colours, so its ends are found as they
+      // were before the fill began.
+      const int run_left = at > 0 && row[at - 1] != stop && at == left
+                               ? find_equal_back(row, 0, at - 1, stop) + 1
+                               : at;
+      const int run_right = find_equal(row, at + 1, width, stop) - 1;
+      // A row that splits under the row before, or reaches past it where the row before
+      // holds more than border, joins other runs: it goes to the work list whole.
+      const uint8_t* before = &pixels[(row_y - dir) * stride];
+      if ((run_right + 2 <= right && find_other(row, run_right + 2, right + 1, stop) <= right) ||
+          (run_left + 1 < left && find_other(before, run_left, left - 1, stop) < left - 1) ||
+          (run_right > right + 1 &&
+           find_other(before, right + 2, run_right + 1, stop) <= run_right)) {
+        note_rows();
+        fill_work_.push_back({row_y, left, right, dir});
+        break;
+      }
+      const auto length = static_cast<size_t>(run_right - run_left + 1);
+      if (const int colour = row_colours[static_cast<size_t>(row_y & 7)]; colour >= 0) {
+        span_detail::set_bytes(row + run_left, static_cast<uint8_t>(colour), length);
+      } else {
+        span_detail::copy_bytes(row + run_left,
+                                pattern_rows + static_cast<size_t>(row_y & 7) * stride + run_left,
+                                length);
+      }
+      mark_visited(marks, run_left, run_right);
+      left = run_left;
+      right = run_right;
+    }
+    // The rows painted run on from `from` to the one before `row_y`.
+    top = std::min(top, row_y - dir);
+    bottom = std::max(bottom, row_y - dir);
+  };
+
   fill_work_.clear();
   // The seed's row is looked at as if reached from both sides at once.
   fill_work_.push_back({y, x, x, 0});
@@ -173,12 +140,21 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     // a run found under a border pixel of this row is checked for a visited neighbour.
     int onward_left = width_;
     int onward_right = -1;
+    int onward_runs = 0;
     const auto push_onward = [&] {
       if (onward_right >= 0 && ahead >= 0 && ahead < height_) {
         fill_work_.push_back({ahead, onward_left, onward_right, dir});
       }
       onward_left = width_;
       onward_right = -1;
+      onward_runs = 0;
+    };
+    const uint8_t* next = ahead >= 0 && ahead < height_ ? &pixels_[ahead * stride] : nullptr;
+    const auto continues_alone = [&](int left, int right) {
+      return next != nullptr && right - left < kNarrowRun &&
+             (left == 0 || next[left - 1] == stop) &&
+             (right == width_ - 1 || next[right + 1] == stop) &&
+             find_equal(next, left, right + 1, stop) > right;
     };
     int at = segment.left;
     while (at <= segment.right) {
@@ -202,8 +178,6 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
       mark_visited(marks, left, right);
       top = std::min(top, row_y);
       bottom = std::max(bottom, row_y);
-      onward_left = std::min(onward_left, left);
-      onward_right = right;
       // Back towards the row the segment came from, only where the run reaches past it.
       if (back >= 0 && back < height_) {
         if (segment.dir == 0) {
@@ -213,8 +187,21 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
           if (right > segment.right) fill_work_.push_back({back, segment.right + 1, right, -dir});
         }
       }
+      // A narrow run that the next row continues with the same ends (a comb's tooth) is
+      // followed at once; an onward segment still reaching over it finds it visited.
+      if (continues_alone(left, right)) {
+        follow(row_y, left, right, dir);
+        continue;
+      }
+      onward_left = std::min(onward_left, left);
+      onward_right = right;
+      ++onward_runs;
     }
-    push_onward();
+    if (onward_runs == 1) {
+      follow(row_y, onward_left, onward_right, dir);
+    } else {
+      push_onward();
+    }
   }
   // The visited record holds exactly the painted pixels.
   if (painted != nullptr && painted->width() == width_ && painted->height() == height_) {

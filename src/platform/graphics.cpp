@@ -119,6 +119,17 @@ void Graphics::expand_fill_pattern() {
   const FillMask& mask = kFillMasks[static_cast<size_t>(fill_.pattern)];
   const auto colour = static_cast<uint8_t>(fill_.colour);
   for (size_t row = 0; row < 8; ++row) {
+    if (mask[row] == 0 || colour == 0) {
+      fill_row_colour_[row] = 0;
+      continue;
+    }
+    if (mask[row] == 0xFF) {
+      fill_row_colour_[row] = colour;
+      continue;
+    }
+    // Only a row that mixes colours is drawn out: the others are painted by memset, and
+    // every fill of the replay sets its style again.
+    fill_row_colour_[row] = -1;
     // The pattern row is one 8-pixel tile; the screen width is a whole number of tiles.
     std::array<uint8_t, 8> tile{};
     for (size_t column = 0; column < 8; ++column) {
@@ -126,11 +137,6 @@ void Graphics::expand_fill_pattern() {
     }
     uint8_t* line = &fill_rows_[row * static_cast<size_t>(width_)];
     for (int x = 0; x < width_; x += 8) std::memcpy(line + x, tile.data(), tile.size());
-    if (mask[row] == 0 || colour == 0) {
-      fill_row_colour_[row] = 0;
-    } else {
-      fill_row_colour_[row] = mask[row] == 0xFF ? colour : -1;
-    }
   }
 }
 

@@ -151,4 +151,37 @@ TEST(MainLoop, ANoToTheFinishQuestionStartsAgainOnACleanScreen) {
   EXPECT_EQ(run.screen.at(20, 20) + run.screen.at(21, 21), 0);
 }
 
+TEST(MainLoop, WithTheMouseALeftClickOnATitleChoosesItsPictureAsTypingItsCode) {
+  // (x, y) in screen pixels; an empty code: the click chooses nothing and "7" typed after it
+  // is the answer. In keyboard mode a click is never an answer.
+  struct Case {
+    const char* display;
+    const char* mouse;
+    int x, y;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"vga", "y", 500, 45, "1"},  {"vga", "y", 100, 45, "G"}, {"vga", "y", 300, 340, "F"},
+      {"vga", "y", 20, 356, "U"},  {"vga", "y", 400, 60, "1"}, {"vga", "y", 400, 64, "2"},
+      {"vga", "y", 400, 20, ""},   {"vga", "y", 600, 200, ""}, {"vga", "n", 500, 45, ""},
+      {"cga", "y", 250, 22, "1"},  {"cga", "y", 60, 22, "G"},  {"cga", "y", 150, 165, "U"},
+      {"cga", "y", 160, 165, "F"}, {"cga", "y", 200, 10, ""},  {"cga", "n", 250, 22, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.display) + " mouse " + c.mouse + " at " + std::to_string(c.x) +
+                 ", " + std::to_string(c.y));
+    const Layout& l = std::string(c.display) == "vga" ? kLayouts[0] : kLayouts[1];
+    const std::string click = "mouse move " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                              "\nmouse down left\nmouse up left\n";
+    const auto run = support::run_book(std::string("type ") + c.mouse + "\n" + click + "type 7\n",
+                                       {"--display", c.display});
+    EXPECT_EQ(run.exit_code, 3);
+    const std::string answer = *c.code != 0 ? c.code : "7";
+    expect_sequence(run.trace,
+                    {line(10, l.max_y - 20, 1, l.max_colour, texts::kCodePrompt),
+                     line(10, l.max_y - 20, 1, l.max_colour, answer),
+                     line(10, l.max_y - 10, 1, l.max_colour, texts::kNewPictureQuestion)});
+  }
+}
+
 }  // namespace

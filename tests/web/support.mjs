@@ -5,6 +5,9 @@ import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import assert from 'node:assert/strict';
+import { after, before, test as nodeTest } from 'node:test';
+import { writeFileSync } from 'node:fs';
 
 export const kBinary = process.env.COLOURBOOK_BINARY;
 export const kWww = process.env.COLOURBOOK_WWW;
@@ -146,4 +149,44 @@ export async function canvasDifference(page, screenshot) {
     }
     return { differ, canvas };
   }, Buffer.from(screenshot).toString('base64'));
+}
+
+// Where things stand on each display, in screen pixels (the bundled drawing fl1).
+export const kLayouts = {
+  vga: { swatch: (r) => [456, r * 25 + 12], inside: [100, 200], pencil: [30, 29] },
+  cga: { swatch: (r) => [228, r * 15 + 7], inside: [50, 100], pencil: [30, 29] },
+};
+export const click = ([x, y], button = 'left') =>
+  [`mouse move ${x} ${y}`, `mouse down ${button}`, `mouse up ${button}`];
+export const kKeyboardStart = ['type n', 'type 1', 'type y'];
+export const kMouseStart = ['type y', 'type 1', 'type y'];
+export const kKeyboardFill = ['key F2', 'key F3', 'key Right 3', 'key Down 3', 'key Enter'];
+
+// A test that hangs fails instead of holding the run.
+export const test = (name, body) => nodeTest(name, { timeout: 90_000 }, body);
+
+// One browser for the file's tests, which may run at once, each in its own context.
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+// A fresh browser profile (storage, service worker) for each test, at a tablet-like size, in
+// Hebrew.
+export async function newPage(t, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, locale: 'he-IL', ...options });
+  t.after(() => context.close());
+  const page = await context.newPage();
+  page.on('pageerror', (error) => t.diagnostic(`page error: ${error.message}`));
+  return { context, page };
+}
+
+export async function assertScreenIs(t, page, expected, message = '') {
+  const { differ, canvas } = await canvasDifference(page, expected);
+  if (differ !== 0) {
+    const file = join(tempDir(t), 'canvas.png');
+    const shown = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+    writeFileSync(file, Buffer.from(shown.split(',')[1], 'base64'));
+    t.diagnostic(`the canvas (${canvas.width} x ${canvas.height}) is in ${file}`);
+  }
+  assert.equal(differ, 0, `canvas pixels that differ from the headless screen ${message}`);
 }

@@ -1,6 +1,6 @@
 // The page around the book: the canvas, the input queue the web host takes its events from,
-// the keys, the pointer, the saved pictures and the printout. Loaded before colourbook.js,
-// which reaches it as `colourbook`.
+// the keys, the pointer, the saved pictures, leaving the page and the printout. Loaded before
+// colourbook.js, which reaches it as `colourbook`.
 'use strict';
 
 const colourbook = (function () {
@@ -20,7 +20,8 @@ const colourbook = (function () {
     waiting: false,   // the book waits for an event and none is queued
     presents: 0,
     firstPresentMs: null,
-    dumps: [],        // every printer dump, as bytes
+    lastDump: null,   // the open printout's dump, as bytes
+    dumpCount: 0,
     exitCode: null,
   };
 
@@ -41,19 +42,33 @@ const colourbook = (function () {
     fitCanvas();
   };
 
-  // The largest whole number of device pixels per screen pixel that fits the book's place.
+  // The largest 4:3 box that fits the book's place. With at least 1.5 device pixels a CSS
+  // pixel the scale may be fractional: unsmoothed, each screen pixel is then one or the other
+  // of two whole numbers of device pixels. Below that it stays whole, or the picture would
+  // blur; the browser's zoom is there for more.
+  const kFractionalFrom = 1.5;
   const place = document.getElementById('book');
   function fitCanvas() {
     if (!screen.width) return;
     const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(Math.min(
-      place.clientWidth * ratio / screen.width, place.clientHeight * ratio / screen.shownHeight)));
-    canvas.style.width = (screen.width * scale / ratio) + 'px';
-    canvas.style.height = (screen.shownHeight * scale / ratio) + 'px';
+    const fit = Math.min(place.clientWidth * ratio / screen.width, place.clientHeight * ratio / screen.shownHeight);
+    let width = screen.width, height = screen.shownHeight;  // device pixels
+    if (ratio >= kFractionalFrom && fit >= 1) {
+      width = Math.floor(screen.width * fit);
+      height = Math.floor(width * screen.shownHeight / screen.width);
+    } else {
+      const scale = Math.max(1, Math.floor(fit));
+      width *= scale;
+      height *= scale;
+    }
+    canvas.style.width = (width / ratio) + 'px';
+    canvas.style.height = (height / ratio) + 'px';
   }
+  new ResizeObserver(fitCanvas).observe(place);
   window.addEventListener('resize', fitCanvas);
 
   book.present = function (pixels, width, height, rgb) {
+    if (book.presents === 0) setTimeout(openStorage, 0);
     // A copy: the book's screen may change before the printout reads it.
     screen.pixels = book.heap().slice(pixels, pixels + width * height);
     screen.rgb = rgb;
@@ -96,9 +111,13 @@ const colourbook = (function () {
   }
 
   // Resolves when an event is queued, or after timeoutMs unless that is -1. A save still on
-  // its way to IndexedDB is waited for first, so a book that waits has kept its pictures.
+  // its way to storage is waited for first (a bounded time), so a book that waits has kept
+  // its pictures; before a key reaches the book the pictures other pages saved are taken in,
+  // so a picture read after it (continue, F6) is the one stored now.
   book.waitForEvent = function (timeoutMs) {
-    return book.filesSaved().then(function () { return nextEvent(timeoutMs); });
+    return book.filesSaved().then(function () { return nextEvent(timeoutMs); }).then(function () {
+      if (book.events.some(function (event) { return event[0] === 1 || event[0] === 2; })) return takeChanges();
+    });
   };
 
   function nextEvent(timeoutMs) {
@@ -147,7 +166,10 @@ const colourbook = (function () {
     }
     if (event.ctrlKey || event.altKey || event.metaKey) return;  // the browser's own
     // F5 must not reload, F1 must not open the browser's help, a blank must not scroll.
-    if (pressKey(keyName(event))) event.preventDefault();
+    if (!pressKey(keyName(event))) return;
+    event.preventDefault();
+    // A code typed in the code field: the field lets go, and the system's keyboard goes away.
+    if (event.target === typing && event.key.length === 1) typing.blur();
   });
 
   // The pointer -----------------------------------------------------------------------------
@@ -248,38 +270,35 @@ const colourbook = (function () {
 
   // The saved pictures ----------------------------------------------------------------------
 
-  let syncing = null;   // the sync running now, as a promise
-  let again = false;    // another save came while it ran
+  const saved = colourbookSavedPictures(document.getElementById('storage-notice'), function (path, bytes) {
+    book.writeFile(path, bytes);
+  });
+  book.saveFile = saved.saveFile;
+  book.filesSaved = saved.filesSaved;
+  const openStorage = saved.open, takeChanges = saved.takeChanges;
 
-  // Resolves once every save so far is in IndexedDB.
-  book.saveFiles = function () {
-    if (syncing) {
-      again = true;
-      return syncing;
-    }
-    syncing = new Promise(function (resolve) {
-      const run = function () {
-        again = false;
-        book.syncFiles(function (error) {
-          if (error) book.storageFailed(error);
-          if (again) run();
-          else {
-            syncing = null;
-            resolve();
-          }
-        });
-      };
-      run();
-    });
-    return syncing;
-  };
-  book.filesSaved = function () {
-    return syncing || Promise.resolve();
-  };
+  for (const dismiss of document.querySelectorAll('.notice .dismiss')) {
+    dismiss.addEventListener('click', function () { dismiss.parentElement.hidden = true; });
+  }
 
-  book.storageFailed = function (error) {
-    console.error('colourbook: the browser did not keep the pictures:', error);
-    document.getElementById('storage-warning').hidden = false;
+  // Leaving ----------------------------------------------------------------------------------
+
+  // Switching away, closing the tab, reloading or Back: a picture being coloured that has
+  // changed is saved as F10 saves it, and the book goes on to its next pass.
+  function leaving() {
+    saved.setLeaving(true);
+    queue([4, 0, 0, 0]);
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') leaving();
+    else saved.setLeaving(false);
+  });
+  window.addEventListener('pagehide', leaving);
+  window.addEventListener('pageshow', function () { saved.setLeaving(false); });
+
+  // The picture's code, for the names of downloads.
+  book.pictureOpened = function (number) {
+    printout.pictureCode = '123456789ABCDEFGHIJKLMNOPQRSTU'.charAt(number - 1);
   };
 
   // The printer -----------------------------------------------------------------------------
@@ -296,17 +315,32 @@ const colourbook = (function () {
       at += part.length;
     }
     dump = [];
-    book.dumps.push(bytes);
+    book.lastDump = bytes;
+    book.dumpCount += 1;
     book.makePrintout(bytes, book.screenShown());
     printout.show(bytes.length);
   };
 
-  colourbookTouchKeys(document.getElementById('keys'), pressKey, fitCanvas);
+  const typing = document.getElementById('typing');
+  colourbookTouchKeys(document.getElementById('keys'), pressKey, function () {
+    document.getElementById('hint').hidden = false;
+    document.body.classList.add('with-keys');
+    fitCanvas();
+  });
 
   const printout = colourbookPrintout(document.getElementById('printout'), function () {
+    book.lastDump = null;
     canvas.focus();
   });
   book.printout = printout;
+
+  // The browser's own Print on the book prints the picture being coloured.
+  const kPictureSide = { 640: 398, 320: 200 };  // the picture inside its whole frame
+  window.addEventListener('beforeprint', function () {
+    if (printout.open) return;
+    printout.drawPrintSheet(document.getElementById('print-sheet'), book.screenShown(),
+                            kPictureSide[screen.width] || screen.height);
+  });
 
   // The end ---------------------------------------------------------------------------------
 
@@ -315,10 +349,12 @@ const colourbook = (function () {
     document.getElementById('finished').hidden = false;
   };
 
-  if ('serviceWorker' in navigator) {
+  if (!('serviceWorker' in navigator)) document.getElementById('offline-notice').hidden = false;
+  else {
     window.addEventListener('load', function () {
       navigator.serviceWorker.register('sw.js').catch(function (error) {
-        console.warn('colourbook: no offline copy:', error);
+        console.warn('colourbook: no offline copy:', error && error.message);
+        document.getElementById('offline-notice').hidden = false;
       });
     });
   }

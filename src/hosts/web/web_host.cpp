@@ -1,5 +1,6 @@
 #include "web/web_host.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -16,11 +17,13 @@ void cb_web_pointer_shown(int shown);
 namespace host {
 namespace {
 
+using Ending = platform::Events::Ending;
+
 // One display frame: how long a poll that repeats an action may give the browser.
 constexpr int kFrameMs = 16;
 
 // What page.js queues, four numbers each.
-enum EventKind : int32_t { kCharacter = 1, kSpecialKey = 2, kMouse = 3 };
+enum EventKind : int32_t { kCharacter = 1, kSpecialKey = 2, kMouse = 3, kHidden = 4 };
 
 }  // namespace
 
@@ -40,13 +43,13 @@ void WebHost::close_screen() {
 
 platform::Events WebHost::poll(const platform::Screen& screen, platform::Wait wait) {
   if (open_) {
-    if (!shown_ || screen.generation != presented_) present(screen);
+    if (!shown_ || screen.generation != presented_) present_if_changed(screen);
     const int shown = screen.pointer_visible ? 1 : 0;
     if (shown != pointer_shown_) cb_web_pointer_shown(shown);
     pointer_shown_ = shown;
   }
   platform::Events events = take_events();
-  if (!events.keys.empty() || events.mouse) return events;
+  if (!events.keys.empty() || events.mouse || events.ending != Ending::none) return events;
   cb_web_wait(wait == platform::Wait::for_event ? -1 : kFrameMs);
   return take_events();
 }
@@ -54,7 +57,7 @@ platform::Events WebHost::poll(const platform::Screen& screen, platform::Wait wa
 platform::Events WebHost::take_events() {
   platform::Events events;
   std::array<int32_t, 4> event{};
-  while (!events.mouse && cb_web_next_event(event.data()) != 0) {
+  while (!events.mouse && events.ending == Ending::none && cb_web_next_event(event.data()) != 0) {
     const auto code = static_cast<uint8_t>(event[1]);
     switch (event[0]) {
       case kCharacter:
@@ -66,11 +69,27 @@ platform::Events WebHost::take_events() {
       case kMouse:
         events.mouse = platform::MouseEvent{static_cast<uint16_t>(event[1]), event[2], event[3]};
         break;
+      case kHidden:
+        events.ending = Ending::hidden;
+        break;
       default:
         break;
     }
   }
   return events;
+}
+
+// A drawing call that left every pixel and colour as it was costs no frame.
+void WebHost::present_if_changed(const platform::Screen& screen) {
+  const bool same =
+      shown_ &&
+      std::equal(screen.pixels.begin(), screen.pixels.end(), pixels_.begin(), pixels_.end()) &&
+      std::equal(screen.palette.begin(), screen.palette.end(), palette_.begin(), palette_.end());
+  presented_ = screen.generation;
+  if (same) return;
+  pixels_.assign(screen.pixels.begin(), screen.pixels.end());
+  palette_.assign(screen.palette.begin(), screen.palette.end());
+  present(screen);
 }
 
 void WebHost::present(const platform::Screen& screen) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -11,7 +12,8 @@ namespace host {
 // changed, then gives every waiting key and at most one mouse event, so a press and a
 // release never meet in one poll. With nothing waiting it gives the browser back its thread
 // (ASYNCIFY) until the next event comes, or for one frame at most when asked: no timer runs
-// while the book waits for an event.
+// while the book waits for an event. The page being left comes as the hidden ending. A frame
+// is presented only when a pixel or a colour differs from the one presented before.
 class WebHost : public platform::Host {
  public:
   bool open_screen(int width, int height) override;
@@ -20,11 +22,14 @@ class WebHost : public platform::Host {
 
  private:
   platform::Events take_events();
+  void present_if_changed(const platform::Screen& screen);
   void present(const platform::Screen& screen);
 
   bool open_ = false;
   bool shown_ = false;  // a screen has been presented since the screen opened
   uint64_t presented_ = 0;
+  std::vector<uint8_t> pixels_;  // what was presented last
+  std::vector<platform::Rgb> palette_;
   int pointer_shown_ = -1;
 };
 

@@ -1,20 +1,25 @@
-// Before main runs: the working folder on the browser's IndexedDB, the printer device.
+// Before main runs: the working folder in the page's memory, each saved picture also in the
+// browser's storage (storage.js, through page.js), the printer device.
 Module['preRun'] = (Module['preRun'] || []).concat(function () {
   FS.mkdir('/book');
-  FS.mount(IDBFS, {}, '/book');
   FS.chdir('/book');
-  addRunDependency('book-files');
-  FS.syncfs(true, function (error) {
-    if (error) colourbook.storageFailed(error);
-    removeRunDependency('book-files');
-  });
 
   // A save writes a new file beside the old one and renames it over: the rename is when the
-  // picture is complete, so that is when it goes to IndexedDB.
+  // picture is complete, so that is when it, and only it, goes to storage.
   const rename = FS.rename;
   FS.rename = function (old_path, new_path) {
     rename(old_path, new_path);
-    if (PATH_FS.resolve(new_path).startsWith('/book/')) colourbook.saveFiles();
+    const path = PATH_FS.resolve(new_path);
+    if (path.startsWith('/book/')) colourbook.saveFile(path, FS.readFile(path));
+  };
+
+  // Which picture is open, for the names of its downloads.
+  const open = FS.open;
+  FS.open = function (path) {
+    const stream = open.apply(this, arguments);
+    const picture = /(?:^|\/)fl(\d+)\.(?:pic|col)$/.exec(String(path));
+    if (picture) colourbook.pictureOpened(Number(picture[1]));
+    return stream;
   };
 
   // The printer stream opens its destination at a dump's first byte and closes it at its
@@ -36,9 +41,9 @@ Module['preRun'] = (Module['preRun'] || []).concat(function () {
   FS.mkdev('/dev/lpt1', printer);
 });
 
-// The syncs, one at a time: IndexedDB is written in the background while the book goes on.
-colourbook.syncFiles = function (done) {
-  FS.syncfs(false, done);
+// A picture another page saved: this page's copy becomes it.
+colourbook.writeFile = function (path, bytes) {
+  FS.writeFile(path, bytes);
 };
 colourbook.heap = function () {
   return HEAPU8;

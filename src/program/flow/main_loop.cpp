@@ -5,6 +5,7 @@
 #include "files/coloured_picture.h"
 #include "files/line_drawing.h"
 #include "flow/editing_loop.h"
+#include "flow/title_click.h"
 #include "mouse/mouse_procedures.h"
 #include "ui/menus.h"
 #include "ui/texts.h"
@@ -43,7 +44,7 @@ void show_choice_screen(Book& b) {
 
 void read_picture_code(Book& b) {
   State& st = b.st;
-  Key code = b.kb.READKEY();
+  Key code = state::is_yes(st.MOUSE) ? read_code_or_title_click(b) : b.kb.READKEY();
   if (code >= 'a' && code <= 'z') code = static_cast<Key>(code - 'a' + 'A');
   b.gr.OUTTEXTXY(10, b.gr.GETMAXY() - 20, one_char(code));
   const size_t at = ui::texts::kPictureCodes.find(static_cast<char>(code));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "formats/picture_files.h"
 #include "platform/graphics.h"
@@ -8,6 +10,17 @@
 namespace state {
 
 inline constexpr int16_t XCOLMIN = 25, XCOLMAX = 35, XSTYLMIN = 60, XSTYLMAX = 80;
+
+// Where a picture's entry stands on the choice screen, both corners inside. Each title line
+// is two entries of 18 characters: the right one offers picture k, the left one k + 15.
+struct TitleBox {
+  int16_t left, top, right, bottom;
+  char code;
+};
+inline constexpr int kTitleEntries = 30;
+inline constexpr int kTitleEntryCharacters = 18;
+// The code of each picture, in the order of their numbers.
+inline constexpr std::string_view kPictureCodes = "123456789ABCDEFGHIJKLMNOPQRSTU";
 
 // Every position of one display: chosen once, when the graphics mode opens, and read by
 // every procedure that places something. Each derives from M and BORDER where it can.
@@ -34,6 +47,9 @@ struct Layout {
   bool hints_framed;           // the VGA frames its hints beside the pattern menu
   int drawing_cell;            // a drawing's pixel on the screen: 2 x 2 on the VGA
   int mouse_x_divisor;         // driver x to screen x
+  // Set by derived(): a click in a box chooses its picture. A box reaches down to the next
+  // line, so a child's tap between two lines still counts.
+  std::array<TitleBox, kTitleEntries> title_boxes{};
 };
 
 // The positions both layouts derive alike from M and BORDER.
@@ -46,6 +62,19 @@ constexpr Layout derived(Layout l) {
   l.colour_arrow_x = static_cast<int16_t>(M * 5 + BORDER);
   l.pattern_arrow_x = static_cast<int16_t>(M * 40 + BORDER);
   l.first_row_middle = static_cast<int16_t>(M * 5);
+  const int character = 8 * (l.choice_text_size != 0 ? l.choice_text_size : 1);
+  const int entry = kTitleEntryCharacters * character;
+  for (int k = 1; k <= kTitleEntries / 2; ++k) {
+    const int top = l.IV * (k + 1);
+    const int bottom = top + l.IV - 1;
+    const auto box = [&](int left, int code) {
+      return TitleBox{static_cast<int16_t>(left), static_cast<int16_t>(top),
+                      static_cast<int16_t>(left + entry - 1), static_cast<int16_t>(bottom),
+                      kPictureCodes[static_cast<size_t>(code - 1)]};
+    };
+    l.title_boxes[static_cast<size_t>(k - 1)] = box(10 + entry, k);
+    l.title_boxes[static_cast<size_t>(k - 1 + kTitleEntries / 2)] = box(10, k + kTitleEntries / 2);
+  }
   return l;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "state/cp862.h"
+#include "state/layout.h"
 
 // The program's screen texts, as stored: Hebrew in visual order (reversed), digits, Latin
 // letters and key names in normal order. Each must stay byte for byte as it is.
@@ -48,7 +49,7 @@ inline constexpr std::array<std::string_view, 15> kTitleLines = {
 };
 
 // The codes of the 30 pictures, in picture-number order.
-inline constexpr std::string_view kPictureCodes = "123456789ABCDEFGHIJKLMNOPQRSTU";
+inline constexpr std::string_view kPictureCodes = state::kPictureCodes;
 
 inline constexpr std::string_view kArrow = "->";
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 
@@ -164,6 +165,84 @@ TEST(FloodFill, SmallRandomPatches_MatchTheReference) {
     const auto expected =
         reference_fill(box, kBox, kBox, seed_x, seed_y, border, fill_pattern, fill_colour);
     ASSERT_EQ(after, expected) << "trial " << trial << "\n" << differences(expected, after, kBox);
+  }
+}
+
+// Screens of straight walls: regions whose rows continue one another for a long way and
+// then widen, narrow, split round a wall's end, join below it and run into the screen's
+// edges, with specks of other colours (the fill colour among them) inside.
+TEST(FloodFill, RandomWalls_MatchTheReference) {
+  struct WallCase {
+    int border, pattern, colour;
+  };
+  const WallCase cases[] = {
+      {3, platform::SOLIDFILL, 5},  // the usual fill
+      {0, 8, 4},                    // a pattern's 0 bits are painted in the border colour
+      {6, platform::SOLIDFILL, 6},  // the fill colour is the border colour
+      {2, 11, 2},
+      {15, platform::EMPTYFILL, 0},
+  };
+  std::mt19937 random(24);
+  for (Adapter adapter : {Adapter::vga, Adapter::cga}) {
+    Device d(adapter);
+    const int w = d.gr.width(), h = d.gr.height();
+    std::uniform_int_distribution<int> any_x(-20, w + 20), any_y(-20, h + 20), walls(1, 12),
+        speck(0, 15), seed_x(0, w - 1), seed_y(0, h - 1);
+    // The corners, the edges' middles and the centre, then random seeds.
+    const std::pair<int, int> fixed_seeds[] = {{0, 0},         {w - 1, 0},     {0, h - 1},
+                                               {w - 1, h - 1}, {w / 2, 0},     {0, h / 2},
+                                               {w - 1, h / 2}, {w / 2, h - 1}, {w / 2, h / 2}};
+    for (int screen = 0; screen < 9; ++screen) {
+      const WallCase& c = cases[static_cast<size_t>(screen) % std::size(cases)];
+      const int colours = adapter == Adapter::cga ? 4 : 16;
+      const int border = c.border % colours, colour = c.colour % colours;
+      d.gr.SETFILLSTYLE(platform::SOLIDFILL, (border + 1) % colours);
+      d.gr.BAR(0, 0, w - 1, h - 1);
+      d.gr.SETCOLOR(border);
+      for (int wall = walls(random); wall > 0; --wall) {
+        const int x0 = any_x(random), y0 = any_y(random), x1 = any_x(random), y1 = any_y(random);
+        switch (wall % 4) {
+          case 0:
+            d.gr.RECTANGLE(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+            break;
+          case 1:  // a wall end to split or join at
+            d.gr.LINE(x0, y0, x0, y1);
+            break;
+          case 2:  // a steep slope
+            d.gr.LINE(x0, y0, x0 + (x1 - x0) / 4, y1);
+            break;
+          default:
+            d.gr.LINE(x0, y0, x1, y1);
+        }
+      }
+      for (int i = 0; i < 60; ++i) {
+        d.gr.PUTPIXEL(seed_x(random), seed_y(random), speck(random) % colours);
+      }
+      // Two of the table's seeds (each comes round on some screen) and two random ones.
+      for (size_t fill = 0; fill < 4; ++fill) {
+        const auto [x, y] =
+            fill < 2
+                ? fixed_seeds[(static_cast<size_t>(screen) * 2 + fill) % std::size(fixed_seeds)]
+                : std::pair<int, int>{seed_x(random), seed_y(random)};
+        SCOPED_TRACE(adapter_name(adapter) + " screen " + std::to_string(screen) + " seed " +
+                     std::to_string(x) + "," + std::to_string(y));
+        std::vector<uint8_t> region;
+        const auto expected =
+            reference_fill(d.pixels(), w, h, x, y, border, c.pattern, colour, &region);
+        d.gr.SETFILLSTYLE(c.pattern, colour);
+        platform::PixelSet painted(w, h);
+        d.gr.FLOODFILL(x, y, border, &painted);
+        ASSERT_EQ(d.pixels(), expected) << differences(expected, d.pixels(), w);
+        int misreported = 0;
+        for (int py = 0; py < h; ++py) {
+          for (int px = 0; px < w; ++px) {
+            misreported +=
+                painted.contains(px, py) != (region[static_cast<size_t>(py * w + px)] != 0);
+          }
+        }
+        ASSERT_EQ(misreported, 0);
+      }
+    }
   }
 }
 
