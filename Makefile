@@ -155,25 +155,33 @@ web-test-run:
 web-serve: web
 	python3 src/hosts/web/serve.py --port $(WEB_PORT) $(WEB_BUILD)/www
 
-# Each fuzzer runs FUZZ_SECONDS from its seeds; what it learns stays in $(FUZZ_BUILD)/corpus,
-# and an input that fails it is kept in $(FUZZ_BUILD)/findings (copy it to fuzz/regressions/
-# so the tests replay it from then on).
+# Each fuzzer runs FUZZ_SECONDS from its seeds, going on past what it finds; what it learns
+# stays in $(FUZZ_BUILD)/corpus, and every input that failed it is kept in
+# $(FUZZ_BUILD)/findings/TARGET (copy it to fuzz/regressions/ so the tests replay it from
+# then on). When all have run, the targets that found something are named and make fails.
 fuzz: deps
 	$(call install_missing,$(FUZZ_PACKAGES))
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCOLOURBOOK_FUZZ=ON -DCOLOURBOOK_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@# Paths are absolute: the whole-book harness works in a directory of its own.
+	@work=$(CURDIR)/$(FUZZ_BUILD); found=; \
 	for t in $(FUZZ_TARGETS); do \
-	  work=$(CURDIR)/$(FUZZ_BUILD); \
 	  mkdir -p $$work/corpus/$$t $$work/findings/$$t; \
+	  touch $$work/findings/$$t.started; \
 	  dict=; [ -f fuzz/$$t.dict ] && dict=-dict=$(CURDIR)/fuzz/$$t.dict; \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
-	  $$work/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  $$work/fuzz/fuzz_$$t -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+	    -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -max_len=65536 -timeout=10 -rss_limit_mb=2048 $$dict \
-	    -artifact_prefix=$$work/findings/$$t/ $$work/corpus/$$t $(CURDIR)/fuzz/corpus/$$t \
-	    || exit 1; \
-	done
+	    -artifact_prefix=$$work/findings/$$t/ $$work/corpus/$$t $(CURDIR)/fuzz/corpus/$$t; \
+	  status=$$?; \
+	  new=$$(find $$work/findings/$$t -type f -newer $$work/findings/$$t.started | wc -l); \
+	  if [ $$status != 0 ] || [ $$new != 0 ]; then found="$$found $$t"; fi; \
+	done; \
+	if [ -n "$$found" ]; then \
+	  echo "fuzzing found faults in:$$found (inputs in $$work/findings/TARGET)"; exit 1; \
+	fi
 
 # The Debian package, built by Debian's tools from a copy of the sources, and checked by
 # lintian: errors fail, warnings are listed.

@@ -1,8 +1,10 @@
 // colourbook-mkpic on a 4000 x 4000 scan of a thin-lined page, as PNG and as JPEG: reading
 // it, tracing, bolding, checking and encoding it, beside OpenCV decoding and reducing the same
-// file.
+// file; and an SVG page drawn and read, beside librsvg drawing it and thresholding what it drew.
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -104,6 +106,65 @@ void BM_OpenCvJpeg4000(benchmark::State& state) {
   opencv_cells(state, jpeg_file());
 }
 BENCHMARK(BM_OpenCvJpeg4000)->Unit(benchmark::kMillisecond);
+
+// A page as parents find them: rooms, rings and a curve in lines of a few units on white.
+const std::vector<uint8_t>& svg_file() {
+  static const std::vector<uint8_t> bytes = [] {
+    std::string page = R"(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="600">)"
+                       R"(<rect width="800" height="600" fill="white"/>)"
+                       R"(<g fill="none" stroke="black" stroke-width="3" stroke-linecap="round">)";
+    for (int k = 1; k < 8; ++k) {
+      const std::string at = std::to_string(k * 100);
+      page += "<path d=\"M" + at + " 40V560M40 " + std::to_string(k * 75) + "H760\"/>";
+      page += "<circle cx=\"" + at + "\" cy=\"" + std::to_string(k * 75) + "\" r=\"20\"/>";
+    }
+    page += R"(<path d="M60 500C200 300 600 700 740 100"/></g></svg>)";
+    return std::vector<uint8_t>(page.begin(), page.end());
+  }();
+  return bytes;
+}
+
+// Drawing the page at the size the tracer reads it and handing over its pixels.
+void BM_MkpicSvgPage(benchmark::State& state) {
+  for (auto _ : state) {
+    tools::RgbaImage picture;
+    std::string error;
+    if (!mkpic::decode_picture(svg_file(), "page.svg", picture, error))
+      state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(picture.rgba.data());
+  }
+}
+BENCHMARK(BM_MkpicSvgPage)->Unit(benchmark::kMillisecond);
+
+// The whole of colourbook-mkpic on the same page.
+void BM_MkpicSvgDrawing(benchmark::State& state) {
+  make_drawing(state, svg_file());
+}
+BENCHMARK(BM_MkpicSvgDrawing)->Unit(benchmark::kMillisecond);
+
+// The peer: librsvg drawing the page at the same size, OpenCV thresholding its opacity.
+void BM_RsvgThresholdSvgPage(benchmark::State& state) {
+  for (auto _ : state) {
+    RsvgHandle* svg = rsvg_handle_new_from_data(svg_file().data(), svg_file().size(), nullptr);
+    const int across = mkpic::kLongestSide;
+    const int down = mkpic::kLongestSide * 3 / 4;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, across, down);
+    cairo_t* cr = cairo_create(surface);
+    const RsvgRectangle viewport{0, 0, static_cast<double>(across), static_cast<double>(down)};
+    rsvg_handle_render_document(svg, cr, &viewport, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const cv::Mat drawn(down, across, CV_8UC4, cairo_image_surface_get_data(surface),
+                        static_cast<size_t>(cairo_image_surface_get_stride(surface)));
+    cv::Mat opacity;
+    cv::extractChannel(drawn, opacity, 3);
+    cv::threshold(opacity, opacity, 128, 255, cv::THRESH_BINARY);
+    benchmark::DoNotOptimize(opacity.data);
+    cairo_surface_destroy(surface);
+    g_object_unref(svg);
+  }
+}
+BENCHMARK(BM_RsvgThresholdSvgPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const host::CommandLine line = host::parse_command_line(args);
   // A command line taken as good has every option within bounds and a script exactly
-  // when it is headless.
+  // when it is headless; --help and --version end it before the rest is looked at.
   const host::Options& o = line.options;
-  if (line.error.empty() && !o.help &&
+  if (line.error.empty() && !o.help && !o.version &&
       (o.scale < 0 || o.printer.empty() || o.headless == o.input.empty()))
     std::abort();
   return 0;

@@ -21,6 +21,7 @@
 
 #include "files/file_error.h"
 #include "platform/record_file.h"
+#include "support/costly_pictures.h"
 #include "support/run_book.h"
 #include "support/test_files.h"
 
@@ -196,6 +197,56 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* out) {
   *out << c.what;
 }
+
+// mkpic on the picture `name` that `make` writes: refused in one line saying `says`, no
+// drawing written, and never holding the memory the picture asks for.
+Case costly_picture(const char* what, const std::string& name,
+                    std::function<void(const fs::path& file)> make, const std::string& says) {
+  constexpr long kMostKib = 12L * 1024 * 1024 / 10;  // 1.2 GiB
+  return {what, [=](const fs::path& d, const fs::path&) { make(d / name); },
+          [=](const fs::path& d, const fs::path&) {
+            return program(d, kMkpic, {name, "out.pic"});
+          },
+          1,
+          [=](const fs::path& d, const Run& r) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+            EXPECT_FALSE(fs::exists(d / "out.pic"));
+            EXPECT_LT(r.peak_kib, kMostKib);
+          }};
+}
+
+std::function<void(const fs::path&)> svg_of(const std::string& body) {
+  return [body](const fs::path& file) { support::write_text(file, support::svg_page(body)); };
+}
+
+// A square filled through `filter`'s primitives.
+std::string filtered(const std::string& primitives) {
+  return R"(<filter id="f">)" + primitives +
+         R"svg(</filter><rect width="400" height="400" filter="url(#f)"/>)svg";
+}
+
+std::string repeated(const std::string& text, size_t times) {
+  std::string all;
+  all.reserve(text.size() * times);
+  for (size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// A path of 200 strokes drawn 12 to the fifth times through nested <use>.
+std::string nested_uses() {
+  std::string path = R"(<path id="u0" fill="none" stroke="black" d="M0 0)";
+  for (int i = 0; i < 200; ++i)
+    path += "L" + std::to_string(i * 37 % 400) + " " + std::to_string(i * 91 % 400);
+  std::string defs = "<defs>" + path + "\"/>";
+  for (int level = 1; level <= 5; ++level) {
+    defs += "<g id=\"u" + std::to_string(level) + "\">" +
+            repeated("<use xlink:href=\"#u" + std::to_string(level - 1) + "\"/>", 12) + "</g>";
+  }
+  return defs + R"(</defs><use xlink:href="#u5"/>)";
+}
+
+constexpr char kTooCostly[] = "this picture is too costly to read";
 
 const std::vector<Case>& cases() {
   static const std::vector<Case> table = {
@@ -541,6 +592,53 @@ const std::vector<Case>& cases() {
          return program(d, kEscp2png, {"--dpi", "720", "feeds.prn", "out.png"});
        },
        0, [](const fs::path&, const Run& r) { EXPECT_EQ(r.out, "out.png\n"); }},
+      costly_picture(
+          "mkpic on an SVG turbulence of a billion octaves", "turbulence.svg",
+          svg_of(filtered(R"(<feTurbulence baseFrequency="0.05" numOctaves="1000000000"/>)")),
+          kTooCostly),
+      costly_picture(
+          "mkpic on an SVG of ten dilations by 5000", "morphology.svg",
+          svg_of(filtered(repeated(R"(<feMorphology operator="dilate" radius="5000"/>)", 10))),
+          kTooCostly),
+      costly_picture("mkpic on an SVG of 300 blurs", "blur.svg",
+                     svg_of(filtered(repeated(R"(<feGaussianBlur stdDeviation="50"/>)", 300))),
+                     kTooCostly),
+      costly_picture("mkpic on an SVG drawing a path 12 to the fifth times through use", "uses.svg",
+                     svg_of(nested_uses()), kTooCostly),
+      costly_picture("mkpic on 100 MB of SVG rectangles", "rectangles.svg",
+                     svg_of(repeated(R"(<rect x="10" y="20" width="30" height="40" fill="#102030" )"
+                                     R"(stroke="#405060" stroke-width="2" opacity="0.5"/>)"
+                                     "\n",
+                                     970'000)),
+                     kTooCostly),
+      costly_picture(
+          "mkpic on a compressed SVG that expands to 4 GiB", "bomb.svgz",
+          [](const fs::path& file) {
+            // Spaces inside the page, a MiB at a time.
+            const std::string page = support::svg_page("");
+            const size_t end = page.rfind('<');
+            support::write_bytes(file,
+                                 support::deflate_repeated(
+                                     std::vector<uint8_t>(page.begin(), page.begin() + end),
+                                     std::vector<uint8_t>(size_t{1} << 20, ' '), 4096,
+                                     std::vector<uint8_t>(page.begin() + end, page.end()), true));
+          },
+          "expands to more than any picture it takes"),
+      costly_picture(
+          "mkpic on an SVG holding a 32768 x 32768 PNG", "holds.svg",
+          [](const fs::path& file) {
+            support::write_text(
+                file, support::svg_page(
+                          R"(<image width="400" height="400" xlink:href="data:image/png;base64,)" +
+                          support::base64(support::white_png(32768)) + R"("/>)"));
+          },
+          "holds a picture of 32768 x 32768 pixels"),
+      costly_picture(
+          "mkpic on a progressive JPEG repeating a scan 6000 times", "scans.jpg",
+          [](const fs::path& file) {
+            support::progressive_jpeg_repeating_a_scan(file, 1500, 6000);
+          },
+          kTooCostly),
       {"escp2png on 1 MiB of random bytes",
        [](const fs::path& d, const fs::path&) {
          std::mt19937 random(11);

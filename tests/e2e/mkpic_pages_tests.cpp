@@ -207,6 +207,20 @@ INSTANTIATE_TEST_SUITE_P(
                  rooms_svg({.width = 3, .frame = "#d00000", .walls = "#ffc000", .inside = "white"}),
                  800, ""),
              0, "7 regions"},
+        // Scans larger than the tracer reads, brought down as they are decoded: rows in
+        // order, rows interlaced with transparency, and a JPEG the decoder itself reduces.
+        Page{"large_scan.png",
+             rendered(rooms_svg({.width = 3, .frame = "#222", .walls = "#333"}), 3200, "#efe4cc"),
+             0, "7 regions"},
+        Page{"large_interlaced_transparent.png",
+             rendered(
+                 rooms_svg({.width = 3, .frame = "#d00000", .walls = "#ffc000", .inside = "white"}),
+                 3200, "", {"-interlace", "PNG"}),
+             0, "7 regions"},
+        Page{"large_scanned_photo.jpg",
+             rendered(rooms_svg({.width = 3, .frame = "#222", .walls = "#333", .extra = kDust}),
+                      3200, "#efe4cc", {"-interlace", "JPEG", "-quality", "80"}),
+             0, "7 regions"},
         Page{"photo_like_noise.pgm",
              pgm(300,
                  [](int x, int y) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -64,7 +65,7 @@ namespace {
 // Runs `program` with `args` in `dir`; standard input, output and error are files.
 int spawn(const fs::path& program, const std::vector<std::string>& args, const fs::path& dir,
           const fs::path& in, const fs::path& out, const fs::path& err, int limit_ms,
-          bool& timed_out) {
+          bool& timed_out, long& peak_kib) {
   std::vector<std::string> argv_text{program.string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -86,20 +87,22 @@ int spawn(const fs::path& program, const std::vector<std::string>& args, const f
   if (started != 0) return 127;
   // A hung run must fail its test, not stop the whole suite.
   int status = 0;
+  rusage usage{};
   timed_out = false;
   for (int waited_ms = 0;; ++waited_ms) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (done < 0) throw std::runtime_error("waitpid failed");
     if (waited_ms >= limit_ms) {
       timed_out = true;
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      wait4(pid, &status, 0, &usage);
       break;
     }
     const timespec one_ms{0, 1'000'000};
     nanosleep(&one_ms, nullptr);
   }
+  peak_kib = usage.ru_maxrss;
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WEXITSTATUS(status);
 }
@@ -113,7 +116,7 @@ Run run_in(const fs::path& program, const std::vector<std::string>& args, const 
     write_text(in, standard_input);
   }
   Run run;
-  run.exit_code = spawn(program, args, dir, in, out, err, limits.ms, run.timed_out);
+  run.exit_code = spawn(program, args, dir, in, out, err, limits.ms, run.timed_out, run.peak_kib);
   run.out = read_text(out);
   run.err = read_text(err);
   return run;

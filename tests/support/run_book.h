@@ -39,6 +39,7 @@ struct Run {
   std::string out;                 // standard output
   Screen screen;                   // the --screenshot written at the end; empty when there is none
   std::vector<std::string> trace;  // the --trace lines
+  long peak_kib = 0;               // the most memory it or any process it waited for held at once
 };
 
 // How long a run may take before it is killed, and where its standard input comes from

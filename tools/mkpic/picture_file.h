@@ -22,10 +22,12 @@ inline constexpr uint64_t kMostPixelsPerByte = 1032 * 8;
 
 // Reads a PNG, a JPEG, an SVG or anything else GdkPixbuf reads, no larger than
 // kLongestSide on its longest side, transparent where the picture is. False with a
-// one-line message in `error` naming `path`.
+// one-line message in `error` naming `path`. The file is read and decoded in a child
+// process within the limits of decode_limits.h, so no picture can hold mkpic for long.
 bool read_picture(const std::string& path, tools::RgbaImage& image, std::string& error);
 
-// The same for a picture already in memory; `name` is what messages call it.
+// The same for a picture already in memory, decoded in this process without those limits;
+// `name` is what messages call it.
 bool decode_picture(std::span<const uint8_t> bytes, const std::string& name,
                     tools::RgbaImage& image, std::string& error);
 
