@@ -17,11 +17,11 @@ DESTDIR ?=
 RUN_ARGS ?= --user-folder
 
 BUILD_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev \
-	libgdk-pixbuf-2.0-dev librsvg2-dev console-setup-linux librsvg2-bin libpaper-dev \
+	libglib2.0-dev libgdk-pixbuf-2.0-dev librsvg2-dev console-setup-linux librsvg2-bin libpaper-dev \
 	libcups2-dev libcairo2-dev python3 libfribidi-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev xvfb xdotool x11-utils imagemagick x11-xkb-utils \
 	python3-xlib desktop-file-utils appstream cups cups-client printer-driver-cups-pdf \
-	poppler-utils openbox
+	poppler-utils openbox dbus-daemon dbus-bin
 DEB_PACKAGES := debhelper dpkg-dev lintian
 BENCH_PACKAGES := libbenchmark-dev libopencv-dev
 WEB_PACKAGES := emscripten

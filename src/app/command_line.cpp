@@ -11,13 +11,14 @@ namespace host {
 namespace {
 
 constexpr int kMaxScale = 16;
+constexpr int kMostPrintDelay = 3600;
 
 constexpr std::string_view kVersion = "colourbook " COLOURBOOK_VERSION "\n";
 
 // The options a settings file may set: what a family sets once for every run.
-constexpr std::string_view kSettingNames[] = {"display",     "scale",       "fullscreen",
-                                              "printer",     "print-style", "folder",
-                                              "user-folder", "drawings",    "export"};
+constexpr std::string_view kSettingNames[] = {
+    "display",     "scale",  "fullscreen",  "printer",  "print-style",
+    "print-delay", "folder", "user-folder", "drawings", "export"};
 
 constexpr std::string_view kHelp =
     "Usage: colourbook [OPTION]...\n"
@@ -35,6 +36,8 @@ constexpr std::string_view kHelp =
     "                       (default LPT1.PRN; a file called lp is ./lp)\n"
     "  --print-style colour|dots  a page on lp in the screen's colours, or the dots of\n"
     "                       the old 9-pin printer (default colour)\n"
+    "  --print-delay SECONDS  an F9 this soon after the last printout sent prints\n"
+    "                       nothing (default 0)\n"
     "  --drawings DIR       where drawings are looked for after the picture folder\n"
     "                       (default the bundled drawings)\n"
     "  --folder DIR         where pictures are saved and looked for first, and where a\n"
@@ -53,10 +56,10 @@ constexpr std::string_view kHelp =
     "Settings: /etc/colourbook/colourbook.conf, then\n"
     "$XDG_CONFIG_HOME/colourbook/colourbook.conf (~/.config/colourbook/colourbook.conf);\n"
     "lines `name = value`, # comments, names as the options above without the dashes\n"
-    "(display, scale, fullscreen, printer, print-style, folder, user-folder, drawings,\n"
-    "export; a switch takes yes or no, true or false, on or off, 1 or 0; \"quotes\" keep\n"
-    "a value whole). The command line wins over both files, the user's over the\n"
-    "system's.\n"
+    "(display, scale, fullscreen, printer, print-style, print-delay, folder, user-folder,\n"
+    "drawings, export; a switch takes yes or no, true or false, on or off, 1 or 0;\n"
+    "\"quotes\" keep a value whole). The command line wins over both files, the user's\n"
+    "over the system's.\n"
     "A headless run reads no settings file unless --settings names one.\n"
     "\n"
     "Input script lines: key NAME [COUNT], type TEXT, byte HH, mouse move X Y,\n"
@@ -139,6 +142,18 @@ const std::map<std::string_view, Rule>& rules() {
           else
             return "--print-style must be colour or dots";
           o.print_style_given = true;
+          return {};
+        }}},
+      {"--print-delay",
+       {true,
+        [](Options& o, std::string_view v) -> std::string {
+          int seconds = 0;
+          const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
+          if (v.empty() || ec != std::errc{} || end != v.data() + v.size() || seconds < 0 ||
+              seconds > kMostPrintDelay)
+            return "--print-delay must be a whole number of seconds from 0 to " +
+                   std::to_string(kMostPrintDelay);
+          o.print_delay = seconds;
           return {};
         }}},
       {"--drawings",

@@ -26,6 +26,7 @@ struct Options {
   std::optional<std::string> spooler_queue;
   PrintStyle print_style = PrintStyle::colour;
   bool print_style_given = false;
+  int print_delay = 0;   // seconds after a printout sent in which F9 sends none
   std::string drawings;  // empty: the bundled drawings
   int scale = 0;         // 0: the largest that fits the desktop
   bool fullscreen = false;

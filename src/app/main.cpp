@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -20,15 +21,18 @@
 #include "app/picture_export.h"
 #include "app/picture_folder.h"
 #include "app/picture_titles.h"
+#include "app/printout_notice.h"
 #include "app/run_book.h"
 #include "app/settings.h"
 #include "app/text_trace.h"
+#include "desktop/notifier.h"
 #include "files/file_error.h"
 #include "headless/headless_host.h"
 #include "headless/input_script.h"
 #include "headless/png_writer.h"
 #include "platform/pc.h"
 #include "port/port_printer.h"
+#include "queue/paced_printer.h"
 #include "signals/ending_signals.h"
 #include "spool/spooler_printer.h"
 #include "window/window_host.h"
@@ -40,6 +44,9 @@ namespace fs = std::filesystem;
 void complain(const std::string& message) {
   std::cerr << "colourbook: " << message << '\n';
 }
+
+// What the last notices get at the end of the run, after the printouts' time.
+constexpr std::chrono::milliseconds kNoticeLimit{500};
 
 // How long a failure stays on the screen before the book ends, unless a key comes first.
 constexpr int kFailureShownMs = 3000;
@@ -127,7 +134,34 @@ std::string read_script_text(const std::string& input, std::string& text) {
   return error;
 }
 
-int run_host(int argc, char** argv) {
+// The printer the options name, each printout's fate told on standard error when it is lost
+// and to the desktop either way; an F9 within the print delay sends nothing and says so.
+std::unique_ptr<platform::Printer> make_printer(const host::Options& options,
+                                                desktop::Notifier& notifier) {
+  std::unique_ptr<platform::Printer> printer;
+  if (!options.spooler_queue) {
+    printer = port::make_port_printer(options.printer, complain);
+  } else {
+    const spool::Style style =
+        options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
+    printer = std::make_unique<spool::SpoolerPrinter>(
+        *options.spooler_queue, style, [&notifier](const spool::Outcome& outcome) {
+          if (!outcome.message.empty()) complain(outcome.message);
+          const host::Notice notice = host::printout_notice(outcome);
+          notifier.notify(notice.summary, notice.body);
+        });
+  }
+  const int delay = options.print_delay;
+  return printing::paced(std::move(printer), std::chrono::seconds(delay),
+                         [&notifier, delay](int seconds_left) {
+                           complain("printout not sent: the last one went less than " +
+                                    std::to_string(delay) + " s ago (print delay)");
+                           const host::Notice notice = host::too_soon_notice(seconds_left);
+                           notifier.notify(notice.summary, notice.body);
+                         });
+}
+
+int run_host(int argc, char** argv, bool& printing_left) {
   // A write to a closed pipe (a printer command, a trace or screenshot on a pipe) or past the
   // file size limit must fail and be reported, not kill: the one place these are handled.
   signal(SIGPIPE, SIG_IGN);
@@ -195,15 +229,10 @@ int run_host(int argc, char** argv) {
     }
   }
 
+  // Outlives the printer, which tells it of printouts until it is gone.
+  desktop::Notifier notifier;
   platform::Pc pc(options.display, *host);
-  if (!options.spooler_queue) {
-    pc.printer.connect(port::make_port_printer(options.printer, complain));
-  } else {
-    const spool::Style style =
-        options.print_style == host::PrintStyle::dots ? spool::Style::dots : spool::Style::colour;
-    pc.printer.connect(std::make_unique<spool::SpoolerPrinter>(*options.spooler_queue, style,
-                                                               pc.graphics, complain));
-  }
+  pc.printer.connect(make_printer(options, notifier));
   pc.files.set_read_fallback(options.drawings.empty() ? bundled_drawings() : options.drawings);
   host::load_titles(pc.files, complain);
   host::SaveReports save_reports(pc.graphics, pc.files, host::export_folder(options, places),
@@ -211,8 +240,11 @@ int run_host(int argc, char** argv) {
   FailureWatch failures(save_reports);
   pc.files.set_observer(&failures);
   if (!options.trace.empty()) pc.graphics.set_text_observer(&trace);
-  // FIXME: the desktop notification is not connected yet; it takes what the screen tells.
-  const host::FailureNotifier notify_failure;
+  // The desktop hears what the screen tells: its words the notice's title, the line of
+  // standard error its text.
+  const host::FailureNotifier notify_failure = [&notifier](const host::FailureNotice& notice) {
+    notifier.notify(notice.words.empty() ? "colourbook" : notice.words, notice.detail);
+  };
 
   bool begins = true;
   if (window && !warning.empty()) {
@@ -226,7 +258,8 @@ int run_host(int argc, char** argv) {
       notify_failure({failure_words(code), failures.last()});
     window->hold(pc.graphics.screen(), kFailureShownMs);
   }
-  pc.printer.finish(platform::PrinterStream::kFinishLimitMs);
+  printing_left = !pc.printer.finish(platform::PrinterStream::kFinishLimitMs);
+  notifier.finish(kNoticeLimit);
 
   pc.graphics.set_text_observer(nullptr);
   if (const std::string error = trace.close(); !error.empty()) {
@@ -249,7 +282,16 @@ int run_host(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return run_host(argc, argv);
+    bool printing_left = false;
+    const int code = run_host(argc, argv, printing_left);
+    if (printing_left) {
+      // The printing thread may be inside libcups, holding what the process's normal end
+      // would wait for: the end is the kernel's, which lets everything go at once.
+      std::cout.flush();
+      std::cerr.flush();
+      ::_exit(code);
+    }
+    return code;
   } catch (const std::bad_alloc&) {
     complain("out of memory");
   } catch (const std::exception& failure) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/run_book.h"
+#include "page/page_printer.h"
 #include "platform/pc.h"
 #include "port/port_printer.h"
 #include "web/web_host.h"
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
   const bool cga = args.size() == 2 && args[0] == "--display" && args[1] == "cga";
   host::WebHost web;
   platform::Pc pc(cga ? platform::Adapter::cga : platform::Adapter::vga, web);
-  pc.printer.connect(port::make_port_printer("/dev/lpt1"));
+  // The printer device keeps the dump's bytes for the page; the sheets come from the printer.
+  pc.printer.connect(page::make_web_printer(port::make_port_printer("/dev/lpt1")));
   pc.files.set_read_fallback("/drawings");
   const int code = run_book(pc, [](const std::string& message) {
     std::fprintf(stderr, "colourbook: %s\n", message.c_str());

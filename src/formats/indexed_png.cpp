@@ -1,7 +1,9 @@
 #include "formats/indexed_png.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 
@@ -39,20 +41,32 @@ void take(png_structp png, png_bytep data, png_size_t length) {
   session->read += length;
 }
 
-bool write(png_structp png, png_infop info, int width, int height, png_bytepp rows, png_colorp plte,
-           int entries, Compression compression) {
+// Plain data only in this frame, since libpng leaves it by longjmp.
+bool write(png_structp png, png_infop info, const PngLayout& layout, png_colorp plte, int entries,
+           const PngRow& make_row, uint8_t* row) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, png_get_error_ptr(png), append, flush_nothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width),
+               static_cast<png_uint_32>(layout.height), layout.bits, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, plte, entries);
-  if (compression == Compression::fast) {
+  if (layout.dpi > 0) {
+    const auto per_metre = static_cast<png_uint_32>(std::lround(layout.dpi / 0.0254));
+    png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
+  }
+  if (layout.compression == Compression::fast) {
     png_set_compression_level(png, 3);
     png_set_filter(png, 0, PNG_FILTER_NONE);
+  } else if (layout.compression == Compression::fastest) {
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_compression_strategy(png, Z_RLE);
   }
   png_write_info(png, info);
-  png_write_image(png, rows);
+  for (int y = 0; y < layout.height; ++y) {
+    make_row(y, row);
+    png_write_row(png, row);
+  }
   png_write_end(png, info);
   return true;
 }
@@ -86,18 +100,18 @@ bool read_rows(png_structp png, png_infop info, uint8_t* pixels, int width, int 
 
 }  // namespace
 
-std::string encode_indexed_png(int width, int height, std::span<const uint8_t> pixels,
-                               std::span<const Rgb> palette, Compression compression,
+std::string encode_indexed_png(const PngLayout& layout, const PngRow& make_row,
                                std::vector<uint8_t>& png) {
-  if (width <= 0 || height <= 0 ||
-      pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
-    return "no screen to write";
-  if (palette.empty() || palette.size() > PNG_MAX_PALETTE_LENGTH) return "bad palette";
-  std::vector<png_bytep> rows(static_cast<size_t>(height));
-  for (size_t y = 0; y < rows.size(); ++y)
-    rows[y] = const_cast<png_bytep>(pixels.data() + y * static_cast<size_t>(width));
-  std::vector<png_color> plte(palette.size());
-  for (size_t i = 0; i < palette.size(); ++i) plte[i] = {palette[i].r, palette[i].g, palette[i].b};
+  if (layout.width <= 0 || layout.height <= 0) return "no screen to write";
+  if (layout.bits != 8 && layout.bits != 1) return "bad bit depth";
+  if (layout.palette.empty() || layout.palette.size() > PNG_MAX_PALETTE_LENGTH ||
+      layout.palette.size() > (size_t{1} << layout.bits))
+    return "bad palette";
+  std::vector<png_color> plte(layout.palette.size());
+  for (size_t i = 0; i < plte.size(); ++i)
+    plte[i] = {layout.palette[i].r, layout.palette[i].g, layout.palette[i].b};
+  const size_t width = static_cast<size_t>(layout.width);
+  std::vector<uint8_t> row(layout.bits == 8 ? width : (width + 7) / 8);
 
   Session session;
   session.out = &png;
@@ -109,11 +123,26 @@ std::string encode_indexed_png(int width, int height, std::span<const uint8_t> p
     png_destroy_write_struct(&writer, nullptr);
     return "out of memory";
   }
-  const bool ok = write(writer, info, width, height, rows.data(), plte.data(),
-                        static_cast<int>(plte.size()), compression);
+  const bool ok =
+      write(writer, info, layout, plte.data(), static_cast<int>(plte.size()), make_row, row.data());
   png_destroy_write_struct(&writer, &info);
   if (!ok) return session.message[0] != '\0' ? session.message : "PNG encoding failed";
   return {};
+}
+
+std::string encode_indexed_png(int width, int height, std::span<const uint8_t> pixels,
+                               std::span<const Rgb> palette, Compression compression,
+                               std::vector<uint8_t>& png) {
+  if (width <= 0 || height <= 0 ||
+      pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+    return "no screen to write";
+  const size_t row_bytes = static_cast<size_t>(width);
+  return encode_indexed_png(
+      {width, height, 8, palette, compression, 0},
+      [&](int y, uint8_t* row) {
+        std::memcpy(row, pixels.data() + static_cast<size_t>(y) * row_bytes, row_bytes);
+      },
+      png);
 }
 
 std::string decode_indexed_png(std::span<const uint8_t> png, IndexedImage& image) {

@@ -16,7 +16,10 @@ namespace platform {
 struct Pc {
   // The printer stream has no printer until the host connects one (printer.h).
   Pc(Adapter adapter, Host& host)
-      : graphics(adapter, host), mouse(graphics), keyboard(host, graphics, mouse) {}
+      : graphics(adapter, host),
+        mouse(graphics),
+        keyboard(host, graphics, mouse),
+        printer(graphics) {}
 
   Graphics graphics;
   MouseDriver mouse;

@@ -2,12 +2,13 @@
 
 #include <utility>
 
+#include "platform/graphics.h"
 #include "platform/printer.h"
 
 namespace platform {
 
 // Here, where Printer is whole, for the unique_ptr.
-PrinterStream::PrinterStream() = default;
+PrinterStream::PrinterStream(const Graphics& screen) : screen_(screen) {}
 PrinterStream::~PrinterStream() {
   end_dump();
 }
@@ -20,7 +21,7 @@ void PrinterStream::connect(std::unique_ptr<Printer> printer) {
 void PrinterStream::write(std::span<const uint8_t> group) {
   if (!in_dump_) {
     in_dump_ = true;
-    failed_ = printer_ == nullptr || !printer_->begin_dump();
+    failed_ = printer_ == nullptr || !printer_->begin_dump(screen_.screen());
   }
   if (failed_ || group.empty()) return;
   failed_ = !printer_->take(group);
@@ -33,9 +34,9 @@ void PrinterStream::end_dump() {
   in_dump_ = false;
 }
 
-void PrinterStream::finish(int limit_ms) {
+bool PrinterStream::finish(int limit_ms) {
   end_dump();
-  if (printer_ != nullptr) printer_->finish(limit_ms);
+  return printer_ == nullptr || printer_->finish(limit_ms);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 namespace platform {
 
+class Graphics;
 class Printer;
 
 // The raw printer device: bytes reach the printer unchanged, in order, with nothing added.
@@ -16,8 +17,9 @@ class Printer;
 // chooses the printer.
 class PrinterStream {
  public:
-  // No printer until the host connects one: until then every dump is lost.
-  PrinterStream();
+  // No printer until the host connects one: until then every dump is lost. Each printer is
+  // shown `screen` as a dump begins.
+  explicit PrinterStream(const Graphics& screen);
   // Leaves printouts still under way; the host calls finish() first to give them time.
   ~PrinterStream();
   PrinterStream(const PrinterStream&) = delete;
@@ -35,13 +37,14 @@ class PrinterStream {
   void end_dump();
   bool failed() const { return failed_; }
   // The run is ending: waits at most `limit_ms` milliseconds for printouts still under way.
-  // Harmless twice.
-  void finish(int limit_ms);
+  // False when one is left under way (the printer's finish()). Harmless twice.
+  bool finish(int limit_ms);
 
   // What the host gives printouts at the end of a run.
   static constexpr int kFinishLimitMs = 2000;
 
  private:
+  const Graphics& screen_;
   std::unique_ptr<Printer> printer_;
   bool failed_ = false;
   bool in_dump_ = false;

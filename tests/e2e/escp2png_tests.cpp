@@ -242,6 +242,12 @@ TEST(Escp2png, CommandsPlaceTheirDotsAsThePrinterWould) {
        {{1, kMargin + 143, kMargin + 1, true},
         {1, kMargin + 144, kMargin, false},
         {1, kMargin, kMargin + 2, false}}},
+      {"images of no width are stepped over, the head left where it was",
+       Bytes{0x1B, '.', 1, 20,   20,  3, 0, 0, 0x1B, '.', 0, 20, 20,
+             3,    0,   0, 0x1B, '*', 4, 0, 0, 0x1B, '^', 0, 0,  0} +
+           bit_image(4, 1, full),
+       1,
+       {{1, kMargin + 1, kMargin + 1, true}, {1, kMargin + 4, kMargin + 1, false}}},
       {"ESC K reassigned to mode 4 by ESC ?",
        Bytes{0x1B, '?', 'K', 4, 0x1B, 'K', 72, 0} + Bytes(72, 0x80),
        1,

@@ -4,8 +4,9 @@
 # and pdf-letter). The cups-pdf backend reads its output folder only from
 # /etc/cups/cups-pdf.conf, so the whole run happens in a private mount namespace where a
 # private copy is bound over that file; the machine's own is never touched. COMMAND sees
-# CUPS_SERVER, CUPS_SERVERROOT and COLOURBOOK_TEST_PDF_OUT (where the queues write their PDF
-# files). Exit 77 (skipped) with a reason where that cannot be set up.
+# CUPS_SERVER, CUPS_SERVERROOT, COLOURBOOK_TEST_PDF_OUT (where the queues write their PDF
+# files), COLOURBOOK_TEST_CUPS_LOGS (the scheduler's logs, every request in access_log) and
+# COLOURBOOK_TEST_CUPSD_PID. Exit 77 (skipped) with a reason where that cannot be set up.
 set -u
 skip() {
   echo "SKIPPED: $*"
@@ -41,6 +42,7 @@ socket="$dir/cups.sock"
 cat >"$dir/conf/cupsd.conf" <<CONF
 Listen $socket
 LogLevel ${COLOURBOOK_CUPS_LOG_LEVEL:-warn}
+AccessLogLevel all
 Browsing Off
 WebInterface No
 DefaultAuthType None
@@ -99,4 +101,5 @@ for _ in $(seq 50); do
 done
 [ -n "$made" ] || skip "the cups-pdf queues could not be made: $(cat "$dir/logs/lpadmin")"
 
-COLOURBOOK_TEST_PDF_OUT="$dir/out" "$@"
+COLOURBOOK_TEST_PDF_OUT="$dir/out" COLOURBOOK_TEST_CUPS_LOGS="$dir/logs" \
+  COLOURBOOK_TEST_CUPSD_PID="$pid" "$@"

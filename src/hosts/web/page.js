@@ -317,7 +317,6 @@ const colourbook = (function () {
     dump = [];
     book.lastDump = bytes;
     book.dumpCount += 1;
-    book.makePrintout(bytes, book.screenShown());
     printout.show(bytes.length);
   };
 

@@ -11,10 +11,10 @@ function colourbookPrintout(section, onClose) {
   let made = { colour: null, dots: null };
   let shownUrl = null;
   const printout = { open: false, pictureCode: '' };
-  const kStyles = ['colour', 'dots'];  // the numbers src/printing/web/web_printout.cpp gives them
+  const kStyles = ['colour', 'dots'];  // the numbers src/printing/page/page_printer.cpp gives them
   const kColourPixels = 1600;          // the colour sheet's side at least
 
-  // A sheet as the book's printer code makes it (src/printing/web/web_printout.cpp), 3 bytes a pixel; an
+  // A sheet as the book's printer code makes it (src/printing/page/page_printer.cpp), 3 bytes a pixel; an
   // empty one is blank paper. The colour picture comes at one pixel a screen pixel, so it is
   // enlarged without smoothing: printed or downloaded, its pixels stay sharp squares.
   printout.takeSheet = function (style, rgb, width, height) {

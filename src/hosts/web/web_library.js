@@ -26,7 +26,9 @@ mergeInto(LibraryManager.library, {
   cb_web_pointer_shown: function (shown) {
     colourbook.showPointer(shown !== 0);
   },
-  // Read at once: the pixels are the printer code's, valid only during the call.
+  // The page's printer (src/printing/page/page_printer.cpp) hands over each sheet of a dump
+  // before the printer device's close ends it. Read at once: the pixels are the printer
+  // code's, valid only during the call.
   cb_web_printout_sheet: function (style, pixels, width, height) {
     colourbook.printout.takeSheet(style, HEAPU8.subarray(pixels, pixels + 3 * width * height),
                                   width, height);

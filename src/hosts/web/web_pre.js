@@ -48,19 +48,3 @@ colourbook.writeFile = function (path, bytes) {
 colourbook.heap = function () {
   return HEAPU8;
 };
-// A dump's sheets, made by the book's own printer code (src/printing/web/web_printout.cpp), which hands
-// each to the printout before it returns. The screen is the one shown, null before any was.
-colourbook.makePrintout = function (bytes, screen) {
-  const pixels = screen.pixels || new Uint8Array(0), rgb = screen.rgb || new Uint8Array(0);
-  const dump = _malloc(bytes.length + pixels.length + rgb.length);
-  HEAPU8.set(bytes, dump);
-  HEAPU8.set(pixels, dump + bytes.length);
-  HEAPU8.set(rgb, dump + bytes.length + pixels.length);
-  const width = screen.pixels ? screen.width : 0, height = screen.pixels ? screen.height : 0;
-  try {
-    _cb_web_printout(dump, bytes.length, dump + bytes.length, width, height,
-                     dump + bytes.length + pixels.length, rgb.length / 3);
-  } finally {
-    _free(dump);
-  }
-};

@@ -80,6 +80,8 @@ class Printer {
     while (at_ < in_.size() && report_.stopped.empty()) step();
     paper_.finish();
     report_.sheets = paper_.sheets();
+    report_.widest = paper_.widest();
+    report_.longest = paper_.longest();
     return report_;
   }
 
@@ -261,7 +263,8 @@ class Printer {
     if (!have(bytes)) return stop(name + " with " + std::to_string(columns) + " columns");
     const auto data = in_.subspan(at_, bytes);
     at_ += bytes;
-    if (m.density == 0) return;  // a mode of another printer: stepped over
+    // A mode of another printer, or an image of no columns: stepped over.
+    if (m.density == 0 || columns == 0) return;
     ++report_.graphics;
     const int64_t pitch = kAcross / m.density;
     const int pins = 8 * m.column_bytes;
@@ -286,6 +289,7 @@ class Printer {
     if (!have(bytes)) return stop("ESC \"^\" with " + std::to_string(columns) + " columns");
     const auto data = in_.subspan(at_, bytes);
     at_ += bytes;
+    if (columns == 0) return;
     ++report_.graphics;
     const int64_t pitch = kAcross / density;
     const int64_t pin = kDown / 72;
@@ -332,6 +336,8 @@ class Printer {
     const int dots = count_at(4);
     at_ += 6;
     if (compression > 1) return stop(name + " compression " + std::to_string(compression));
+    // An image of no dots carries no bytes either: nothing to read, nothing to print.
+    if (dots == 0 || rows == 0) return;
     const size_t row_bytes = (static_cast<size_t>(dots) + 7) / 8;
     std::vector<uint8_t> image(row_bytes * static_cast<size_t>(rows));
     size_t filled = 0;

@@ -39,6 +39,9 @@ struct Paper {
 struct Report {
   size_t sheets = 0;    // sheets handed to the caller
   size_t graphics = 0;  // bit-image commands understood
+  // How far right of a sheet's left edge and down from its top the head printed graphics,
+  // on any sheet, in pixels: paper this large holds every dot.
+  int widest = 0, longest = 0;
   std::string stopped;  // empty, or why the stream could not be followed to its end
 };
 

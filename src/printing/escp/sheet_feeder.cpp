@@ -53,6 +53,8 @@ void SheetFeeder::sweep(int64_t across, int64_t width, int64_t height) {
   const int64_t y1 = std::clamp<int64_t>(row(height), 0, page_rows_);
   reach_x_ = std::max(reach_x_, static_cast<int>(x1));
   reach_y_ = std::max(reach_y_, static_cast<int>(y1));
+  widest_ = std::max(widest_, reach_x_);
+  longest_ = std::max(longest_, reach_y_);
 }
 
 void SheetFeeder::feed(int64_t distance) {

@@ -35,6 +35,9 @@ class SheetFeeder {
   // The stream is over: the sheets that hold dots leave the printer.
   void finish();
   size_t sheets() const { return sheets_; }
+  // The furthest right and down any sweep reached on any sheet, in pixels.
+  int widest() const { return widest_; }
+  int longest() const { return longest_; }
 
  private:
   int64_t column(int64_t across) const;
@@ -53,6 +56,7 @@ class SheetFeeder {
   int inked_rows_ = 0;           // canvas rows from the top that may hold a dot
   int reach_x_ = 0, reach_y_ = 0;
   size_t sheets_ = 0;
+  int widest_ = 0, longest_ = 0;
 };
 
 }  // namespace escp

@@ -1,17 +1,13 @@
 #include "port/delivery_queue.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 extern char** environ;
 
@@ -20,13 +16,6 @@ namespace {
 
 // A child who keeps pressing F9 while the printer is busy loses the printouts past these.
 constexpr size_t kMostWaiting = 16;
-
-// A browser build without threads delivers each dump as it comes.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
-#else
-constexpr bool kThreads = true;
-#endif
 
 bool write_all(int fd, const std::vector<uint8_t>& bytes) {
   for (size_t at = 0; at < bytes.size();) {
@@ -79,84 +68,35 @@ void run_command(const DeliveryQueue::Job& job) {
   }
 }
 
-void deliver(const DeliveryQueue::Job& job) {
-  if (job.fd >= 0) {
-    write_all(job.fd, job.bytes);
-    ::close(job.fd);
-  } else {
-    run_command(job);
+// A dump on its way: its device is closed when it has been delivered or dropped.
+struct Delivery {
+  DeliveryQueue::Job job;
+  explicit Delivery(DeliveryQueue::Job taken) : job(std::move(taken)) {}
+  ~Delivery() {
+    if (job.fd >= 0) ::close(job.fd);
   }
-}
+  Delivery(const Delivery&) = delete;
+  Delivery& operator=(const Delivery&) = delete;
 
-}  // namespace
-
-// Lives as long as the queue or its thread needs it, whichever is longer.
-struct DeliveryQueue::Shared {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::deque<Job> waiting;
-  bool busy = false;
-  bool stopping = false;
-  bool started = false;
-
-  void work() {
-    // A reader that goes away makes a failed write here, never a signal.
-    sigset_t pipe_set;
-    sigemptyset(&pipe_set);
-    sigaddset(&pipe_set, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_set, nullptr);
-    std::unique_lock lock(mutex);
-    for (;;) {
-      changed.wait(lock, [&] { return stopping || !waiting.empty(); });
-      if (waiting.empty()) return;
-      Job job = std::move(waiting.front());
-      waiting.pop_front();
-      busy = true;
-      lock.unlock();
-      deliver(job);
-      lock.lock();
-      busy = false;
-      changed.notify_all();
-    }
+  void deliver() const {
+    if (job.fd >= 0)
+      write_all(job.fd, job.bytes);
+    else
+      run_command(job);
   }
 };
 
-DeliveryQueue::DeliveryQueue() : shared_(std::make_shared<Shared>()) {}
+}  // namespace
 
-DeliveryQueue::~DeliveryQueue() {
-  std::lock_guard lock(shared_->mutex);
-  for (const Job& job : shared_->waiting)
-    if (job.fd >= 0) ::close(job.fd);
-  shared_->waiting.clear();
-  shared_->stopping = true;
-  shared_->changed.notify_all();
-}
+DeliveryQueue::DeliveryQueue() : jobs_(kMostWaiting) {}
 
 bool DeliveryQueue::push(Job job) {
-  if (!kThreads) {
-    // The browser's devices take every byte at once; there is nothing to wait for.
-    deliver(job);
-    return true;
-  }
-  {
-    std::lock_guard lock(shared_->mutex);
-    if (shared_->waiting.size() < kMostWaiting) {
-      // The thread starts with the first dump: a book that never prints never has one.
-      if (!shared_->started) std::thread([shared = shared_] { shared->work(); }).detach();
-      shared_->started = true;
-      shared_->waiting.push_back(std::move(job));
-      shared_->changed.notify_all();
-      return true;
-    }
-  }
-  if (job.fd >= 0) ::close(job.fd);
-  return false;
+  auto delivery = std::make_shared<Delivery>(std::move(job));
+  return jobs_.push([delivery] { delivery->deliver(); });
 }
 
 bool DeliveryQueue::wait_idle(std::chrono::milliseconds limit) {
-  std::unique_lock lock(shared_->mutex);
-  return shared_->changed.wait_for(lock, limit,
-                                   [&] { return shared_->waiting.empty() && !shared_->busy; });
+  return jobs_.wait_idle(limit);
 }
 
 }  // namespace port

@@ -2,9 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "queue/job_queue.h"
 
 namespace port {
 
@@ -21,9 +22,7 @@ class DeliveryQueue {
 
   DeliveryQueue();
   // Drops the dumps still waiting and leaves the one under way to finish on its own.
-  ~DeliveryQueue();
-  DeliveryQueue(const DeliveryQueue&) = delete;
-  DeliveryQueue& operator=(const DeliveryQueue&) = delete;
+  ~DeliveryQueue() = default;
 
   // False, and the job dropped, when so many wait that the printer is plainly not printing.
   bool push(Job job);
@@ -31,8 +30,7 @@ class DeliveryQueue {
   bool wait_idle(std::chrono::milliseconds limit);
 
  private:
-  struct Shared;
-  std::shared_ptr<Shared> shared_;
+  printing::JobQueue jobs_;
 };
 
 }  // namespace port

@@ -71,7 +71,7 @@ class PathPrinter : public Printer {
       : path_(std::move(path)), complain_(std::move(complain)) {}
   ~PathPrinter() override { end_dump(); }
 
-  bool begin_dump() override {
+  bool begin_dump(const platform::Screen&) override {
     std::string target, refused;
     const int links = disk::follow_own_links(path_, target, refused);
     if (links != 0) {
@@ -101,7 +101,9 @@ class PathPrinter : public Printer {
     }
     fd_ = -1;
   }
-  void finish(int limit_ms) override { queue_.wait_idle(std::chrono::milliseconds(limit_ms)); }
+  bool finish(int limit_ms) override {
+    return queue_.wait_idle(std::chrono::milliseconds(limit_ms));
+  }
 
  private:
   void append_whole(const std::vector<uint8_t>& bytes) {
@@ -130,10 +132,12 @@ class CommandPrinter : public Printer {
  public:
   explicit CommandPrinter(std::string command) : command_(std::move(command)) {}
 
-  bool begin_dump() override { return true; }
+  bool begin_dump(const platform::Screen&) override { return true; }
   bool take(std::span<const uint8_t> group) override { return dump_.take(group); }
   void end_dump() override { queue_.push({-1, command_, dump_.release()}); }
-  void finish(int limit_ms) override { queue_.wait_idle(std::chrono::milliseconds(limit_ms)); }
+  bool finish(int limit_ms) override {
+    return queue_.wait_idle(std::chrono::milliseconds(limit_ms));
+  }
 
  private:
   std::string command_;

@@ -1,11 +1,12 @@
 #include "spool/spooler_printer.h"
 
-#include <pthread.h>
-#include <signal.h>
+#include <malloc.h>
 
-#include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "spool/cups_queue.h"
+#include "spool/page_image.h"
 #include "spool/pdf_page.h"
 
 namespace spool {
@@ -17,35 +18,72 @@ constexpr const char* kTitle = "colourbook";
 
 }  // namespace
 
-SpoolerPrinter::SpoolerPrinter(std::string queue, Style style, const platform::Graphics& screen,
-                               std::function<void(const std::string&)> complain)
+// What the printing thread uses: it outlives the printer when a job is still under way at the
+// end of the run.
+struct SpoolerPrinter::Session {
+  Session(const std::string& queue, Style chosen, Told telling)
+      : style(chosen), told(std::move(telling)), cups(queue, cancel) {}
+
+  const Style style;
+  const Told told;
+  std::mutex mutex;  // over giving up and telling, so nothing is told once given up
+  int cancel = 0;    // libcups looks at it while it waits
+  CupsQueue cups;
+
+  void give_up() {
+    std::lock_guard lock(mutex);
+    std::atomic_ref<int>(cancel).store(1);
+  }
+  void tell(const Outcome& outcome) {
+    std::lock_guard lock(mutex);
+    if (std::atomic_ref<int>(cancel).load() == 0) told(outcome);
+  }
+
+  void print(const Dump& dump) {
+    Problem problem = cups.open(std::chrono::steady_clock::now() + kJobLimit);
+    if (!problem) {
+      double width = 0, height = 0;
+      cups.default_media(width, height);
+      // The page's buffers go as soon as the next is made from them.
+      std::vector<uint8_t> pdf;
+      if (style == Style::colour) {
+        const PageImage image = colour_picture(dump.picture, dump.bytes);
+        if (image.empty()) return;  // nothing the printer would have put on paper
+        pdf = pdf_page(image, width, height, kTitle);
+      } else {
+        bool printed = false;
+        print_dots(dump.bytes, [&](const Dots& dots) {
+          printed = true;
+          pdf = pdf_page(dots, width, height, kTitle);
+        });
+        if (!printed) return;
+      }
+      problem = pdf.empty() ? Problem{Loss::not_made, "the page could not be made"}
+                            : cups.print_pdf(kTitle, pdf);
+    }
+    // What the page took is given back, so printing leaves the book no larger than it was.
+    malloc_trim(0);
+    if (problem)
+      tell({problem.loss, cups.queue(), "printout lost: " + problem.text});
+    else
+      tell({Loss::none, cups.queue(), {}});
+  }
+};
+
+SpoolerPrinter::SpoolerPrinter(std::string queue, Style style, Told told)
     : queue_(std::move(queue)),
       style_(style),
-      graphics_(screen),
-      complain_(std::move(complain)),
-      worker_([this] { work(); }) {}
+      session_(std::make_shared<Session>(queue_, style, std::move(told))),
+      jobs_(kMostWaiting) {}
 
 SpoolerPrinter::~SpoolerPrinter() {
-  {
-    std::lock_guard lock(mutex_);
-    cancel_ = 1;
-    waiting_.clear();
-  }
-  changed_.notify_all();
-  worker_.join();
+  session_->give_up();
 }
 
-bool SpoolerPrinter::begin_dump() {
+bool SpoolerPrinter::begin_dump(const platform::Screen& screen) {
   current_ = {};
   current_lost_ = false;
-  if (style_ == Style::colour) {
-    const auto pixels = graphics_.pixels();
-    const auto palette = graphics_.palette();
-    current_.screen = {graphics_.width(),
-                       graphics_.height(),
-                       {pixels.begin(), pixels.end()},
-                       {palette.begin(), palette.end()}};
-  }
+  if (style_ == Style::colour) current_.picture = framed_picture(screen);
   return true;
 }
 
@@ -59,74 +97,31 @@ bool SpoolerPrinter::take(std::span<const uint8_t> group) {
 }
 
 void SpoolerPrinter::end_dump() {
-  if (current_lost_ || current_.bytes.empty()) return;
-  bool queued = false;
-  {
-    std::lock_guard lock(mutex_);
-    queued = waiting_.size() < kMostWaiting;
-    if (queued) waiting_.push_back(std::move(current_));
+  if (current_lost_ || current_.bytes.empty()) {
+    current_ = {};
+    return;
   }
+  auto dump = std::make_shared<Dump>(std::move(current_));
   current_ = {};
+  const bool queued = jobs_.push([session = session_, dump] { session->print(*dump); });
   if (!queued) {
-    complain_("printout lost: " + std::to_string(kMostWaiting) +
-              " printouts are still waiting for the spooler");
-    return;
-  }
-  changed_.notify_all();
-}
-
-void SpoolerPrinter::finish(int limit_ms) {
-  std::unique_lock lock(mutex_);
-  if (changed_.wait_for(lock, std::chrono::milliseconds(limit_ms),
-                        [this] { return waiting_.empty() && !busy_; }))
-    return;
-  const size_t lost = waiting_.size() + (busy_ ? 1 : 0);
-  waiting_.clear();
-  cancel_ = 1;
-  lock.unlock();
-  complain_("printer lp" + (queue_.empty() ? "" : ":" + queue_) + ": " + std::to_string(lost) +
-            (lost == 1 ? " printout was" : " printouts were") +
-            " not taken by the spooler before the end");
-}
-
-void SpoolerPrinter::work() {
-  // A spooler that goes away makes a failed write here, never a signal.
-  sigset_t pipe_set;
-  sigemptyset(&pipe_set);
-  sigaddset(&pipe_set, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_set, nullptr);
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return cancel_ != 0 || !waiting_.empty(); });
-    if (cancel_ != 0) return;
-    Dump dump = std::move(waiting_.front());
-    waiting_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    print(dump);
-    lock.lock();
-    busy_ = false;
-    changed_.notify_all();
+    session_->tell({Loss::too_many_waiting, queue_,
+                    "printout lost: " + std::to_string(kMostWaiting) +
+                        " printouts are still waiting for the spooler"});
   }
 }
 
-void SpoolerPrinter::print(const Dump& dump) {
-  CupsQueue queue(queue_, std::chrono::steady_clock::now() + kJobLimit, cancel_);
-  std::string error = queue.open();
-  if (error.empty()) {
-    double width = 0, height = 0;
-    queue.default_media(width, height);
-    const PageImage image = style_ == Style::colour ? colour_picture(dump.screen, dump.bytes)
-                                                    : dots_picture(dump.bytes);
-    if (image.empty()) return;  // nothing the printer would have put on paper
-    const std::vector<uint8_t> pdf = pdf_page(image, width, height, kTitle);
-    error = pdf.empty() ? "the page could not be made" : queue.print_pdf(kTitle, pdf);
-  }
-  if (!error.empty()) {
-    std::lock_guard lock(mutex_);
-    if (cancel_ != 0) return;  // given up already, and said so
-  }
-  if (!error.empty()) complain_("printout lost: " + error);
+bool SpoolerPrinter::finish(int limit_ms) {
+  if (jobs_.wait_idle(std::chrono::milliseconds(limit_ms))) return true;
+  const size_t lost = jobs_.abandon();
+  if (lost == 0) return true;  // the last one was accepted just now
+  Outcome outcome{Loss::not_in_time, queue_,
+                  "printer lp" + (queue_.empty() ? "" : ":" + queue_) + ": " +
+                      std::to_string(lost) + (lost == 1 ? " printout was" : " printouts were") +
+                      " not taken by the spooler before the end"};
+  session_->give_up();
+  session_->told(outcome);
+  return false;
 }
 
 }  // namespace spool

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "formats/indexed_image.h"
 #include "platform/printer.h"
-#include "spool/page_image.h"
+#include "queue/job_queue.h"
+#include "spool/outcome.h"
 
 namespace spool {
 
@@ -21,51 +20,44 @@ enum class Style {
 };
 
 // The printer inside the book for today's printers: each dump becomes one print job of one
-// PDF page on a queue of the machine's spooler (CUPS). The dump's bytes are taken at once;
-// the page is made and handed to the spooler on a thread of its own, so the book never waits
-// for it. A dump the spooler does not take (no spooler, no such queue, a job refused or not
-// accepted within kJobLimit) is lost, with one line through `complain`, which this thread
-// calls.
+// PDF page on a queue of the machine's spooler (CUPS). The dump's bytes and what the page
+// needs of the screen are taken at once; the page is made and handed to the spooler on a
+// thread of its own, over one connection kept for the run, so the book never waits for it.
+// Every printout's outcome goes to `told`, on that thread (or the book's, for one that could
+// not wait); a lost one is the dump lost, nothing more.
 class SpoolerPrinter : public platform::Printer {
  public:
-  // `queue` empty: the spooler's default queue. The screen is read at each dump's start.
-  SpoolerPrinter(std::string queue, Style style, const platform::Graphics& screen,
-                 std::function<void(const std::string&)> complain);
+  using Told = std::function<void(const Outcome&)>;
+
+  // `queue` empty: the spooler's default queue.
+  SpoolerPrinter(std::string queue, Style style, Told told);
+  // Leaves a printout still under way to end on its own, told nothing more.
   ~SpoolerPrinter() override;
   SpoolerPrinter(const SpoolerPrinter&) = delete;
   SpoolerPrinter& operator=(const SpoolerPrinter&) = delete;
 
-  bool begin_dump() override;
+  bool begin_dump(const platform::Screen& screen) override;
   bool take(std::span<const uint8_t> group) override;
   void end_dump() override;
-  // Printouts not accepted by then are given up, with one line for them.
-  void finish(int limit_ms) override;
+  // Printouts not accepted by then are given up, with one outcome for them; the thread is
+  // left to the end of the process.
+  bool finish(int limit_ms) override;
 
   static constexpr std::chrono::seconds kJobLimit{5};
 
  private:
   struct Dump {
     std::vector<uint8_t> bytes;
-    Screen screen;
+    formats::IndexedImage picture;  // the colour style's
   };
-
-  void work();
-  void print(const Dump& dump);
+  struct Session;
 
   const std::string queue_;
   const Style style_;
-  const platform::Graphics& graphics_;
-  const std::function<void(const std::string&)> complain_;
-
+  std::shared_ptr<Session> session_;
   Dump current_;
   bool current_lost_ = false;
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Dump> waiting_;
-  bool busy_ = false;
-  int cancel_ = 0;  // libcups looks at it while it waits; set under the mutex
-  std::thread worker_;
+  printing::JobQueue jobs_;
 };
 
 }  // namespace spool

@@ -68,6 +68,7 @@ TEST(CommandLine, Parse_PrinterLp_NamesTheSpoolerQueue) {
     std::vector<std::string_view> args;
     std::optional<std::string> queue;
     PrintStyle style;
+    int delay = 0;
   };
   const Case cases[] = {
       {{"--printer", "lp"}, "", PrintStyle::colour},
@@ -77,12 +78,15 @@ TEST(CommandLine, Parse_PrinterLp_NamesTheSpoolerQueue) {
       {{"--print-style=colour", "--printer=lp"}, "", PrintStyle::colour},
       {{"--printer", "./lp"}, std::nullopt, PrintStyle::colour},  // a file called lp
       {{"--printer", "|lp"}, std::nullopt, PrintStyle::colour},
+      {{"--printer", "lp", "--print-delay", "30"}, "", PrintStyle::colour, 30},
+      {{"--print-delay=0", "--printer=out.prn"}, std::nullopt, PrintStyle::colour, 0},
   };
   for (const Case& c : cases) {
     const CommandLine cl = parse(c.args);
     ASSERT_EQ(cl.error, "") << c.args[1];
     EXPECT_EQ(cl.options.spooler_queue, c.queue) << c.args[1];
     EXPECT_EQ(cl.options.print_style, c.style) << c.args[1];
+    EXPECT_EQ(cl.options.print_delay, c.delay) << c.args[1];
   }
 }
 
@@ -117,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{{"--printer", "out.prn", "--print-style", "dots"},
                             "is for --printer lp"},
                     BadCase{{"--printer", "lp", "--print-style", "sepia"}, "colour or dots"},
+                    BadCase{{"--print-delay", "-1"}, "whole number of seconds"},
+                    BadCase{{"--print-delay", "1.5"}, "whole number of seconds"},
+                    BadCase{{"--print-delay", "3601"}, "from 0 to 3600"},
                     BadCase{{"--drawings", "/no/such/dir"}, "not a directory"},
                     BadCase{{"--drawings", "/etc/passwd"}, "not a directory"},
                     BadCase{{"--fullscreen=yes"}, "takes no value"},

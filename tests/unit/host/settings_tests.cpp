@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"printer = \"lp\" x", "1: only a # comment may follow the quoted value"},
         BadLine{"\xEF\xBB\xBFscale = 2\nSCALE = 3", "2: scale given twice"},
         BadLine{"display = ega", "1: display must be vga or cga"},
+        BadLine{"print-delay = soon",
+                "1: print-delay must be a whole number of seconds from 0 to 3600"},
         BadLine{"drawings = /no/such/dir", "1: drawings /no/such/dir: not a directory"},
         BadLine{"scale = 2\r\nscale = 3\r\n", "2: scale given twice"},
         BadLine{"folder = /\nuser-folder = yes", "2: folder and user-folder together"}));
@@ -181,9 +183,10 @@ TEST(Settings, QuotedLpIsTheSpooler) {
 }
 
 TEST(Settings, CommandLinePrinterReplacesTheQueueAndStyleOfTheFiles) {
-  Machine machine("printer = lp:Kitchen\nprint-style = dots\n", "");
+  Machine machine("printer = lp:Kitchen\nprint-style = dots\nprint-delay = 20\n", "");
   CommandLine cl = load_options({}, machine.places);
   ASSERT_EQ(cl.error, "");
+  EXPECT_EQ(cl.options.print_delay, 20);
   EXPECT_EQ(cl.options.spooler_queue, "Kitchen");
   EXPECT_EQ(cl.options.print_style, PrintStyle::dots);
 

@@ -14,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/printer.h"
 #include "port/port_printer.h"
 #include "support/run_book.h"
+#include "unit/platform/graphics_fixture.h"
 
 namespace {
 
@@ -23,9 +25,15 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using platform::PrinterStream;
 
+// The screen the stream shows its printer as a dump begins; the port printers never look.
+const platform::Graphics& screen() {
+  static const graphics_fixture::Device device(platform::Adapter::vga);
+  return device.gr;
+}
+
 // The stream with the port printer of `destination` at the end of its cable, as the book has.
 struct PortStream : PrinterStream {
-  explicit PortStream(const std::string& destination) {
+  explicit PortStream(const std::string& destination) : PrinterStream(screen()) {
     connect(port::make_port_printer(destination));
   }
 };
@@ -242,6 +250,48 @@ TEST(PrinterStream, CommandThatStopsReadingIsAFailedWrite) {
       EXPECT_TRUE(lives_on.started());
     }
   }
+}
+
+// The printer sees the screen as the dump's first byte comes, once a dump, as it stands then.
+TEST(PrinterStream, PrinterIsShownTheScreenAsEachDumpBegins) {
+  struct Shown {
+    int dumps = 0, width = 0, height = 0;
+    size_t colours = 0;
+    uint8_t corner = 0;
+  };
+  struct Looking : platform::Printer {
+    explicit Looking(Shown& into) : shown(into) {}
+    bool begin_dump(const platform::Screen& screen) override {
+      ++shown.dumps;
+      shown.width = screen.width;
+      shown.height = screen.height;
+      shown.colours = screen.palette.size();
+      shown.corner = screen.pixels[0];
+      return true;
+    }
+    bool take(std::span<const uint8_t>) override { return true; }
+    void end_dump() override {}
+    bool finish(int) override { return true; }
+    Shown& shown;
+  };
+  graphics_fixture::Device device(platform::Adapter::cga);
+  Shown shown;
+  PrinterStream lst(device.gr);
+  lst.connect(std::make_unique<Looking>(shown));
+  device.gr.PUTPIXEL(0, 0, 3);
+  lst.write(Bytes{1});
+  device.gr.PUTPIXEL(0, 0, 2);  // during the dump: not shown again
+  lst.write(Bytes{2});
+  lst.end_dump();
+  EXPECT_EQ(shown.dumps, 1);
+  EXPECT_EQ(shown.width, 320);
+  EXPECT_EQ(shown.height, 200);
+  EXPECT_EQ(shown.colours, 4u);
+  EXPECT_EQ(shown.corner, 3);
+  lst.write(Bytes{3});
+  EXPECT_EQ(shown.dumps, 2);
+  EXPECT_EQ(shown.corner, 2);
+  lst.end_dump();
 }
 
 }  // namespace

@@ -31,16 +31,51 @@ Bytes dump_of(int columns) {
   return dump;
 }
 
-TEST(ColourPicture, FrameColourIsInkBackgroundIsPaperOthersAsOnScreen) {
-  Screen screen{8, 6, Bytes(48, 0), {{0, 0, 0}, {0, 0, 0xAA}, {0xFF, 0xFF, 0x55}, {1, 2, 3}}};
-  const auto set = [&](int x, int y, uint8_t c) {
-    screen.pixels[static_cast<size_t>(y) * 8 + x] = c;
+// A screen of 8 x 6 pixels whose top-left corner holds a frame in colour 2 with sides of
+// `across` and `down` pixels.
+struct Screen {
+  Screen(int across, int down) {
+    for (int i = 0; i < across; ++i) set(i, 0, 2);
+    for (int i = 0; i < down; ++i) set(0, i, 2);
+  }
+  void set(int x, int y, uint8_t c) { pixels[static_cast<size_t>(y) * 8 + x] = c; }
+  platform::Screen view() const {
+    platform::Screen screen;
+    screen.width = 8;
+    screen.height = 6;
+    screen.pixels = pixels;
+    screen.palette = palette;
+    return screen;
+  }
+  Bytes pixels = Bytes(48, 0);
+  std::vector<platform::Rgb> palette = {{0, 0, 0}, {0, 0, 0xAA}, {0xFF, 0xFF, 0x55}, {1, 2, 3}};
+};
+
+TEST(FramedPicture, IsTheSquareTheFramesTopAndLeftLinesSpan) {
+  struct Case {
+    int across, down, side;
   };
-  for (int i = 0; i < 5; ++i) set(i, 0, 2), set(0, i, 2);  // the frame, in colour 2
-  set(2, 2, 1);
-  set(3, 3, 3);
-  const PageImage image = colour_picture(screen, dump_of(5));
-  ASSERT_EQ(image.width, 5);  // the dump's width, no more than the screen is high
+  const Case cases[] = {{5, 5, 5}, {5, 3, 3}, {2, 6, 2}, {8, 6, 6}, {1, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down));
+    Screen screen(c.across, c.down);
+    screen.set(7, 5, 2);  // the frame's colour elsewhere is no frame
+    const formats::IndexedImage picture = framed_picture(screen.view());
+    EXPECT_EQ(picture.width, c.side);
+    EXPECT_EQ(picture.height, c.side);
+    EXPECT_EQ(picture.pixels.size(), static_cast<size_t>(c.side * c.side));
+    EXPECT_EQ(picture.palette.size(), 4u);
+  }
+  EXPECT_EQ(framed_picture(platform::Screen{}).width, 0);
+}
+
+TEST(ColourPicture, FrameColourIsInkBackgroundIsPaperOthersAsOnScreen) {
+  Screen screen(5, 5);
+  screen.set(2, 2, 1);
+  screen.set(3, 3, 3);
+  const formats::IndexedImage picture = framed_picture(screen.view());
+  const PageImage image = colour_picture(picture, dump_of(398));
+  ASSERT_EQ(image.width, 5);  // the frame's, whatever the dump's width
   ASSERT_EQ(image.height, 5);
   const auto at = [&](int x, int y) { return image.pixels[static_cast<size_t>(y) * 5 + x]; };
   EXPECT_EQ(at(0, 0).r, 0);
@@ -49,8 +84,7 @@ TEST(ColourPicture, FrameColourIsInkBackgroundIsPaperOthersAsOnScreen) {
   EXPECT_EQ(at(1, 1).b, 0xFF);
   EXPECT_EQ(at(2, 2).b, 0xAA);  // colour 1 is not the frame's here: as on the screen
   EXPECT_EQ(at(3, 3).g, 2);
-  EXPECT_TRUE(colour_picture(screen, Bytes{0x1B, '~', '5', '1'}).empty());
-  EXPECT_EQ(colour_picture(screen, dump_of(640)).width, 6);
+  EXPECT_TRUE(colour_picture(picture, Bytes{0x1B, '~', '5', '1'}).empty());
 }
 
 TEST(DotsPicture, CoversWhatTheHeadPrintedAtTheDotsTrueShape) {
