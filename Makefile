@@ -34,11 +34,11 @@ FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 # The book, its tools and what they install: all `build` makes.
 BOOK_TARGETS := colourbook mkpic col2png escp2png drawings icons
 
-# $(call install_missing,PACKAGES): apt-get only what dpkg does not have yet.
+# $(call install_missing,PACKAGES): apt-get only what dpkg does not have yet, asked once.
 define install_missing
-	@missing=$$(for p in $(1); do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; \
-	done); \
+	@missing=$$(dpkg-query -W -f='$${Package} $${Status}\n' $(1) 2>/dev/null | \
+	  awk -v want="$(strip $(1))" '/ ok installed$$/ { have[$$1] = 1 } \
+	    END { n = split(want, w, " "); for (i = 1; i <= n; i++) if (!have[w[i]]) print w[i] }'); \
 	if [ -n "$$missing" ]; then \
 	  sudo=; [ "$$(id -u)" = 0 ] || sudo=sudo; \
 	  echo "installing:" $$missing; \
@@ -47,11 +47,17 @@ define install_missing
 	fi
 endef
 
+# $(call cmake_setup,DIR,NAME=VALUE...[,PREFIX]): configures DIR with these settings (by
+# PREFIX cmake), unless its cache holds them all already: configuring again would change
+# nothing then, and cmake --build configures by itself when a CMakeLists.txt has changed.
+cmake_setup = if [ -f $(1)/Makefile ] && sed 's/^\([^:=]*\):[A-Z]*=/\1=/' $(1)/CMakeCache.txt | \
+	  awk -v want='$(strip $(2))' 'BEGIN { n = split(want, w, " "); for (i = 1; i <= n; i++) \
+	    need[w[i]] = 1 } $$0 in need { delete need[$$0] } END { for (k in need) exit 1 }'; \
+	then echo "$(1) is configured"; else $(3) cmake -S . -B $(1) $(addprefix -D,$(2)); fi
+
 # $(call configure,TESTS): the normal build tree, with or without the tests.
-define configure
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
-	  -DCOLOURBOOK_TESTS=$(1)
-endef
+configure = $(call cmake_setup,$(BUILD),CMAKE_BUILD_TYPE=RelWithDebInfo \
+	CMAKE_INSTALL_PREFIX=$(PREFIX) COLOURBOOK_TESTS=$(1))
 
 .PHONY: all deps test-deps build run test bench fuzz deb install uninstall format clean web \
 	web-page web-serve web-test web-test-built web-test-packages web-test-run native-tools
@@ -71,21 +77,38 @@ build: deps
 run: build
 	./$(BUILD)/colourbook $(RUN_ARGS)
 
-# The normal build's tests run while the sanitizer build is made and tested; each log is
-# shown when both are done.
+# Both trees are built side by side, and the page once the programs its build runs are
+# made; then the tests of both trees run as one set, the longest first, beside the page's.
+# Each log is shown when all are done.
+ALL_TESTS := $(BUILD)/all-tests
 test: test-deps
-	$(call configure,ON)
-	cmake --build $(BUILD) -j$(JOBS)
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCOLOURBOOK_SANITIZE=ON
-	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) >$(BUILD)/test.log 2>&1 & normal=$$!; \
-	$(MAKE) --no-print-directory web-test-built >$(BUILD)/web-test.log 2>&1 & web=$$!; \
-	{ cmake --build $(ASAN_BUILD) -j$(JOBS) && \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS); } >$(ASAN_BUILD)/test.log 2>&1; \
-	asan=$$?; wait $$normal; normal=$$?; wait $$web; web=$$?; \
-	echo "== tests of $(BUILD)"; cat $(BUILD)/test.log; \
-	echo "== build and tests of $(ASAN_BUILD)"; cat $(ASAN_BUILD)/test.log; \
-	echo "== build and tests of the page in $(WEB_BUILD)"; cat $(BUILD)/web-test.log; \
-	[ $$normal = 0 ] && [ $$asan = 0 ] && [ $$web = 0 ]
+	@$(call configure,ON)
+	@$(call cmake_setup,$(ASAN_BUILD),CMAKE_BUILD_TYPE=Debug COLOURBOOK_SANITIZE=ON)
+	@mkdir -p $(ALL_TESTS); rm -f $(ALL_TESTS)/test.log $(BUILD)/web-test.log; \
+	cmake --build $(ASAN_BUILD) -j$(JOBS) >$(ASAN_BUILD)/build.log 2>&1 & asan=$$!; \
+	normal=1; page=; trees=; \
+	if cmake --build $(BUILD) -j$(JOBS) --target psf_to_glyphs mkpic; then \
+	  { if $(MAKE) --no-print-directory web-test-packages; then \
+	      $(MAKE) --no-print-directory web-page; \
+	    else echo "web tests skipped: emscripten or chromium cannot be installed on this machine"; \
+	      exit 77; fi; } >$(BUILD)/web-test.log 2>&1 & page=$$!; \
+	  cmake --build $(BUILD) -j$(JOBS); normal=$$?; \
+	fi; \
+	[ $$normal = 0 ] && trees="\"$(CURDIR)/$(BUILD)\""; \
+	wait $$asan; asan=$$?; \
+	[ $$asan = 0 ] && trees="$$trees \"$(CURDIR)/$(ASAN_BUILD)\""; \
+	echo "subdirs($$trees)" >$(ALL_TESTS)/CTestTestfile.cmake; \
+	ctest --test-dir $(ALL_TESTS) --output-on-failure -j$$((2 * $(JOBS))) >$(ALL_TESTS)/test.log 2>&1 & \
+	tests=$$!; web=1; \
+	if [ -n "$$page" ]; then wait $$page; web=$$?; fi; \
+	if [ $$web = 77 ]; then web=0; \
+	elif [ $$web = 0 ] && [ $$normal = 0 ]; then \
+	  $(MAKE) --no-print-directory web-test-run >>$(BUILD)/web-test.log 2>&1; web=$$?; fi; \
+	wait $$tests; tests=$$?; \
+	echo "== build of $(ASAN_BUILD)"; cat $(ASAN_BUILD)/build.log; \
+	echo "== tests of $(BUILD) and $(ASAN_BUILD)"; cat $(ALL_TESTS)/test.log; \
+	echo "== build and tests of the page in $(WEB_BUILD)"; cat $(BUILD)/web-test.log 2>/dev/null; \
+	[ $$normal = 0 ] && [ $$asan = 0 ] && [ $$tests = 0 ] && [ $$web = 0 ]
 
 bench: deps
 	$(call install_missing,$(BENCH_PACKAGES))
@@ -103,8 +126,8 @@ web: native-tools
 
 web-page:
 	$(call install_missing,$(WEB_PACKAGES))
-	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DCOLOURBOOK_NATIVE_TOOLS=$(CURDIR)/$(BUILD)/colourbook-native-tools.cmake
+	@$(call cmake_setup,$(WEB_BUILD),CMAKE_BUILD_TYPE=Release \
+	  COLOURBOOK_NATIVE_TOOLS=$(CURDIR)/$(BUILD)/colourbook-native-tools.cmake,$(EMSDK_ENV) emcmake)
 	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j$(JOBS)
 
 # The page in Debian's Chromium against the headless host; skipped only where emscripten or

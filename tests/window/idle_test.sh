@@ -28,7 +28,7 @@ start_at_rest() {
   pid=$!
   eval "book_$1=$pid"
   book="$book $pid"
-  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+  window=$(window_of "$pid")
   [ -n "$window" ] || fail "$1: no window appeared: $(cat "$work/$1.stderr")"
   eval "window_$1=$window"
   for key in y 1 y; do

@@ -63,7 +63,7 @@ EOF2
   (cd "$work/$name" && exec "$bin" --drawings "$work/no-drawings" --scale 1 \
     --display "$display") 2>"$work/$name.stderr" &
   book=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$book" 2>/dev/null | head -n 1)
+  window=$(window_of "$book")
   [ -n "$window" ] || fail "$name: no window appeared: $(cat "$work/$name.stderr")"
   for key in y 1 y; do xdotool key --window "$window" "$key"; done
   # A screen pixel (x, y) lies at window pixel (x, y * shown / height), and the middle of

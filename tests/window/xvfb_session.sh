@@ -56,6 +56,17 @@ export HOME
 unset XDG_CONFIG_HOME XDG_DATA_HOME
 mkdir -p "$HOME"
 
+# window_of PID: the visible window of process PID once it has one, or nothing when the
+# process ends or about ten seconds pass first. (xdotool's --sync looks every half second.)
+window_of() {
+  for _ in $(seq 500); do
+    kill -0 "$1" 2>/dev/null || return 0
+    found=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && echo "$found" && return 0
+    sleep 0.02
+  done
+}
+
 # start_window NAME ARGS...: the program with ARGS in a window, in the directory $work/NAME
 # of its own, standard error in $work/NAME.stderr; sets $book and $window.
 start_window() {
@@ -64,7 +75,7 @@ start_window() {
   mkdir -p "$work/$name"
   (cd "$work/$name" && exec "$bin" "$@") 2>"$work/$name.stderr" &
   book=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$book" 2>/dev/null | head -n 1)
+  window=$(window_of "$book")
   [ -n "$window" ] || fail "$name: no window appeared: $(cat "$work/$name.stderr")"
 }
 

@@ -59,7 +59,13 @@ struct LingeringCommand {
         destination("|echo $$ > '" + pid_file.string() + "'; " + before_sleep +
                     " exec sleep 60 >/dev/null 2>&1") {}
   ~LingeringCommand() {
-    // The command may not have come so far yet: its id is waited for, never assumed.
+    std::ifstream in(pid_file);
+    pid_t pid = 0;
+    if (in >> pid && pid > 0) kill(pid, SIGKILL);
+  }
+  // Whether the stream ran the command: it has ten seconds to tell its id. A case asks while
+  // the stream is still there, since a stream that is gone drops the dumps still waiting.
+  bool started() const {
     const auto told = [this] {
       std::error_code error;
       const auto size = fs::file_size(pid_file, error);
@@ -67,9 +73,7 @@ struct LingeringCommand {
     };
     for (int i = 0; i < 1000 && !told(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(pid_file);
-    pid_t pid = 0;
-    if (in >> pid && pid > 0) kill(pid, SIGKILL);
+    return told();
   }
   LingeringCommand(const LingeringCommand&) = delete;
   LingeringCommand& operator=(const LingeringCommand&) = delete;
@@ -167,9 +171,12 @@ TEST(PrinterStream, PrinterThatTakesNothingNeverHoldsTheDump) {
   const struct {
     std::string destination;
     bool lost;
+    const LingeringCommand* command;
   } cases[] = {
-      {fifo.string(), true},             // nobody has the FIFO open
-      {never_reads.destination, false},  // never reads, lives on: the pipe holds the dump
+      // Nobody has the FIFO open.
+      {fifo.string(), true, nullptr},
+      // Never reads, lives on: the pipe holds the dump.
+      {never_reads.destination, false, &never_reads},
   };
   const Bytes dump(20210, 0x1B);
   for (const auto& c : cases) {
@@ -180,6 +187,9 @@ TEST(PrinterStream, PrinterThatTakesNothingNeverHoldsTheDump) {
     EXPECT_EQ(lst.failed(), c.lost);
     lst.end_dump();
     lst.finish(0);
+    if (c.command != nullptr) {
+      EXPECT_TRUE(c.command->started());
+    }
   }
 }
 
@@ -236,6 +246,9 @@ TEST(PrinterStream, CommandThatStopsReadingIsAFailedWrite) {
     lst.end_dump();
     EXPECT_FALSE(lst.failed());
     lst.finish(0);
+    if (destination == lives_on.destination) {
+      EXPECT_TRUE(lives_on.started());
+    }
   }
 }
 
