@@ -22,19 +22,6 @@ start() {
   done
 }
 
-# ended NAME CODE: the book ends by itself, with exit code CODE.
-ended() {
-  for _ in $(seq 100); do
-    kill -0 "$book" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$book" 2>/dev/null && fail "$1: still running"
-  wait "$book"
-  code=$?
-  book=
-  [ "$code" = "$2" ] || fail "$1: exit code $code, expected $2: $(cat "$work/$1.stderr")"
-}
-
 colouring="n 1 y Down Down Down Down Return F2 Right Right Right Return"
 
 # What F10 would have saved after the same keys.

@@ -27,24 +27,11 @@ shows() {
   fail "$1: $differ pixels differ from the screen of $2"
 }
 
-# ends NAME CODE: the book ends by itself with CODE.
-ends() {
-  for _ in $(seq 100); do
-    kill -0 "$book" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$book" 2>/dev/null && fail "$1: still running"
-  wait "$book"
-  code=$?
-  book=
-  [ "$code" = "$2" ] || fail "$1: exit code $code, expected $2: $(cat "$work/$1.stderr")"
-}
-
 # stays NAME CODE: the book is still there a second later, then ends by itself with CODE.
 stays() {
   sleep 1
   kill -0 "$book" 2>/dev/null || fail "$1: the window went at once"
-  ends "$@"
+  ended "$@"
 }
 
 # folder NAME KIND: $work/NAME, a picture folder that is fine, full, read-only or has a
@@ -118,7 +105,7 @@ if folder read-only read-only; then
   shows read-only-closed create
   /usr/bin/python3 "$(dirname "$(realpath "$0")")/close_window.py" "$window" ||
     fail "read-only: cannot send the close message"
-  ends read-only 0
+  ended read-only 0
   echo "ok: closed while the read-only folder is shown"
 else
   echo "skipped: read-only folder"

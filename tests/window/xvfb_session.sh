@@ -79,6 +79,20 @@ start_window() {
   [ -n "$window" ] || fail "$name: no window appeared: $(cat "$work/$name.stderr")"
 }
 
+# ended NAME CODE: the book $book ends by itself within 10 s, with exit code CODE (its
+# standard error in $work/NAME.stderr).
+ended() {
+  for _ in $(seq 100); do
+    kill -0 "$book" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$book" 2>/dev/null && fail "$1: still running"
+  wait "$book"
+  code=$?
+  book=
+  [ "$code" = "$2" ] || fail "$1: exit code $code, expected $2: $(cat "$work/$1.stderr")"
+}
+
 # match_window NAME WxH: the window $window, scaled back to the screen's size, must show
 # $work/NAME.png (the headless screenshot); then the program $book is ended. The program
 # may still be drawing, so it looks until the picture settles on the expected one.
