@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/failure_notice.h"
 #include "disk/leftovers.h"
 #include "disk/new_file.h"
 #include "disk/places.h"
@@ -20,23 +21,6 @@ constexpr int kVgaSide = 398;  // BORDER + 2 of each layout: the area and its fr
 constexpr int kCgaSide = 200;
 constexpr int kPictures = 30;
 
-// One character of a code page 862 text as UTF-8: the Hebrew letters, else ASCII.
-void append_utf8(std::string& out, unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9A) {
-    const unsigned code = 0x5D0 + (byte - 0x80);
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (byte < 0x80) {
-    out += static_cast<char>(byte);
-  }
-}
-
-std::string_view trim(std::string_view s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // The picture number's file: "fl" + number + ".col"; 0 for any other name.
 int number_of(const std::string& name) {
   if (!name.starts_with("fl") || !name.ends_with(".col")) return 0;
@@ -50,26 +34,14 @@ int number_of(const std::string& name) {
 
 std::string picture_title(int number, const std::string& own) {
   if (number < 1 || number > kPictures) return {};
-  std::string title;
-  // Each stored byte is one character, so the logical order is the bytes read backwards.
-  if (!own.empty() && own.size() <= static_cast<size_t>(formats::title_column(number))) {
-    for (auto it = own.rbegin(); it != own.rend(); ++it)
-      append_utf8(title, static_cast<unsigned char>(*it));
-    return title;
-  }
-  const size_t line = static_cast<size_t>((number - 1) % 15);
-  const std::string_view text = ui::texts::kTitleLines[line];
-  const char left_code = ui::texts::kPictureCodes[line + 15];
-  const char code = ui::texts::kPictureCodes[static_cast<size_t>(number - 1)];
-  // Stored as "<left title>-<left code>  <right title>-<right code>", in visual order.
-  const size_t left_end = text.find(std::string{'-', left_code});
-  if (left_end == std::string_view::npos) return {};
-  std::string_view entry = code == left_code ? text.substr(0, left_end) : text.substr(left_end + 2);
-  if (code != left_code) entry = entry.substr(0, entry.rfind(std::string{'-', code}));
-  entry = trim(entry);
-  for (auto it = entry.rbegin(); it != entry.rend(); ++it)
-    append_utf8(title, static_cast<unsigned char>(*it));
-  return title;
+  if (!own.empty() && own.size() <= static_cast<size_t>(formats::title_column(number)))
+    return reading_order(own);
+  // Each built-in line holds two entries of kHalf characters, "TITLE-C": pictures 16 to 30
+  // on the left, 1 to 15 on the right.
+  constexpr size_t kHalf = 18;
+  const std::string_view line = ui::texts::kTitleLines[static_cast<size_t>((number - 1) % 15)];
+  std::string_view entry = line.substr(number > 15 ? 0 : kHalf, kHalf);
+  return reading_order(entry.substr(0, entry.rfind('-')));
 }
 
 std::string export_name(int number, const std::tm& when, const std::string& own) {
