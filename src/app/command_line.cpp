@@ -241,9 +241,7 @@ std::string unknown_setting(std::string_view name) {
 
 // A switch's word in a settings file, as "yes" or "no"; empty for any other word.
 std::string_view switch_word(std::string_view value) {
-  std::string lower(value);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string lower = lower_case(value);
   for (std::string_view yes : {"yes", "true", "on", "1"})
     if (lower == yes) return "yes";
   for (std::string_view no : {"no", "false", "off", "0"})
@@ -262,6 +260,13 @@ std::string check_combination(const Options& o) {
 }
 
 }  // namespace
+
+std::string lower_case(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
 
 CommandLine parse_command_line(std::span<const std::string_view> args, const Options& base) {
   CommandLine result;

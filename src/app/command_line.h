@@ -55,6 +55,10 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const Opt
 // (an unknown name with the nearest known one), empty when it was taken.
 std::string apply_setting(Options& options, std::string_view name, std::string_view value);
 
+// `text` with its ASCII capitals made small: settings' names and switch words are read in
+// any case.
+std::string lower_case(std::string_view text);
+
 // The --version text.
 std::string_view version_text();
 

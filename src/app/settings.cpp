@@ -62,13 +62,6 @@ Read read_file(const std::string& path, std::string& text) {
   return read;
 }
 
-std::string lower_case(std::string_view s) {
-  std::string lower(s);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
-
 // The value after `=`: a value in double quotes is taken without them; otherwise a # after a
 // blank starts a comment, so `scale = 2 # large` is 2 and a path such as a#b stays whole.
 std::optional<std::string_view> value_of(std::string_view text, std::string& error) {
