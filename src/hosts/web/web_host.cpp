@@ -31,7 +31,7 @@ bool WebHost::open_screen(int width, int height) {
   if (width <= 0 || height <= 0) return false;
   cb_web_open_screen(width, height);
   open_ = true;
-  shown_ = false;
+  presented_.forget();
   pointer_shown_ = -1;
   return true;
 }
@@ -43,7 +43,7 @@ void WebHost::close_screen() {
 
 platform::Events WebHost::poll(const platform::Screen& screen, platform::Wait wait) {
   if (open_) {
-    if (!shown_ || screen.generation != presented_) present_if_changed(screen);
+    if (presented_.changed(screen)) present(screen);
     const int shown = screen.pointer_visible ? 1 : 0;
     if (shown != pointer_shown_) cb_web_pointer_shown(shown);
     pointer_shown_ = shown;
@@ -79,19 +79,6 @@ platform::Events WebHost::take_events() {
   return events;
 }
 
-// A drawing call that left every pixel and colour as it was costs no frame.
-void WebHost::present_if_changed(const platform::Screen& screen) {
-  const bool same =
-      shown_ &&
-      std::equal(screen.pixels.begin(), screen.pixels.end(), pixels_.begin(), pixels_.end()) &&
-      std::equal(screen.palette.begin(), screen.palette.end(), palette_.begin(), palette_.end());
-  presented_ = screen.generation;
-  if (same) return;
-  pixels_.assign(screen.pixels.begin(), screen.pixels.end());
-  palette_.assign(screen.palette.begin(), screen.palette.end());
-  present(screen);
-}
-
 void WebHost::present(const platform::Screen& screen) {
   std::vector<uint8_t> rgb;
   rgb.reserve(3 * screen.palette.size());
@@ -99,8 +86,7 @@ void WebHost::present(const platform::Screen& screen) {
     rgb.insert(rgb.end(), {colour.r, colour.g, colour.b});
   cb_web_present(screen.pixels.data(), screen.width, screen.height, rgb.data(),
                  static_cast<int>(screen.palette.size()));
-  presented_ = screen.generation;
-  shown_ = true;
+  presented_.remember(screen);
 }
 
 }  // namespace host

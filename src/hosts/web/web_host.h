@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/presented_frame.h"
 
 namespace host {
 
@@ -22,14 +23,10 @@ class WebHost : public platform::Host {
 
  private:
   platform::Events take_events();
-  void present_if_changed(const platform::Screen& screen);
   void present(const platform::Screen& screen);
 
   bool open_ = false;
-  bool shown_ = false;  // a screen has been presented since the screen opened
-  uint64_t presented_ = 0;
-  std::vector<uint8_t> pixels_;  // what was presented last
-  std::vector<platform::Rgb> palette_;
+  platform::PresentedFrame presented_;
   int pointer_shown_ = -1;
 };
 

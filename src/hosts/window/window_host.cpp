@@ -99,7 +99,7 @@ bool WindowHost::open_screen(int width, int height) {
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
   dirty_ = true;
-  presented_pixels_.clear();
+  presented_.forget();
   shown_ = true;
   return true;
 }
@@ -308,23 +308,12 @@ WindowHost::Place WindowHost::picture_place() const {
   return {(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
-// A program may draw the same pixels again and again (a menu redrawn on every pass of a held
-// button): only a frame whose pixels or palette differ from the one shown is presented.
 void WindowHost::present_if_changed(const platform::Screen& screen) {
-  if (dirty_) return present(screen);
-  if (screen.generation == presented_) return;
-  const bool same =
-      !presented_pixels_.empty() && screen.pixels.size() == presented_pixels_.size() &&
-      std::equal(screen.palette.begin(), screen.palette.end(), presented_palette_.begin(),
-                 presented_palette_.end()) &&
-      std::memcmp(screen.pixels.data(), presented_pixels_.data(), presented_pixels_.size()) == 0;
-  if (!same) return present(screen);
-  presented_ = screen.generation;
+  if (dirty_ || presented_.changed(screen)) present(screen);
 }
 
 void WindowHost::present(const platform::Screen& screen) {
-  presented_pixels_.assign(screen.pixels.begin(), screen.pixels.end());
-  presented_palette_.assign(screen.palette.begin(), screen.palette.end());
+  presented_.remember(screen);
   const auto palette = screen.palette;
   for (size_t i = 0; i < palette.size() && i < colours_.size(); ++i)
     colours_[i] = 0xff000000u | (Uint32{palette[i].r} << 16) | (Uint32{palette[i].g} << 8) |
@@ -350,7 +339,6 @@ void WindowHost::present(const platform::Screen& screen) {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
-  presented_ = screen.generation;
   dirty_ = false;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/presented_frame.h"
 #include "window/display_connection.h"
 
 struct SDL_Window;
@@ -82,10 +83,7 @@ class WindowHost : public platform::Host {
   int shown_w_ = 0, shown_h_ = 0;        // the texture: the screen at 4:3
   std::vector<int> source_row_;          // texture row -> screen row
   std::array<uint32_t, 256> colours_{};  // colour number -> ARGB
-  // The frame last presented, so one drawn again with the same pixels is not presented.
-  uint64_t presented_ = 0;
-  std::vector<uint8_t> presented_pixels_;
-  std::vector<platform::Rgb> presented_palette_;
+  platform::PresentedFrame presented_;
   bool dirty_ = true;  // the window itself needs drawing again (exposed, resized)
   DisplayConnection connection_;
   int pointer_shown_ = -1;
