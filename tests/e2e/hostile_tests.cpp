@@ -219,8 +219,10 @@ Case costly_picture(const char* what, const std::string& name,
           }};
 }
 
-std::function<void(const fs::path&)> svg_of(const std::string& body) {
-  return [body](const fs::path& file) { support::write_text(file, support::svg_page(body)); };
+// The body is made only when the case runs: every process of the suite registers the
+// table, and some bodies are 100 MB.
+std::function<void(const fs::path&)> svg_of(std::function<std::string()> body) {
+  return [body](const fs::path& file) { support::write_text(file, support::svg_page(body())); };
 }
 
 // A square filled through `filter`'s primitives.
@@ -616,26 +618,37 @@ const std::vector<Case>& cases() {
               costly_picture(
                   "mkpic on an SVG turbulence of a billion octaves", "turbulence.svg",
                   svg_of(
-                      filtered(R"(<feTurbulence baseFrequency="0.05" numOctaves="1000000000"/>)")),
+                      [] {
+                        return filtered(
+                            R"(<feTurbulence baseFrequency="0.05" numOctaves="1000000000"/>)");
+                      }),
                   kTooCostly),
-              costly_picture(
-                  "mkpic on an SVG of ten dilations by 5000", "morphology.svg",
-                  svg_of(
-                      filtered(repeated(R"(<feMorphology operator="dilate" radius="5000"/>)", 10))),
-                  kTooCostly),
-              costly_picture(
-                  "mkpic on an SVG of 300 blurs", "blur.svg",
-                  svg_of(filtered(repeated(R"(<feGaussianBlur stdDeviation="50"/>)", 300))),
-                  kTooCostly),
+              costly_picture("mkpic on an SVG of ten dilations by 5000", "morphology.svg",
+                             svg_of(
+                                 [] {
+                                   return filtered(repeated(
+                                       R"(<feMorphology operator="dilate" radius="5000"/>)", 10));
+                                 }),
+                             kTooCostly),
+              costly_picture("mkpic on an SVG of 300 blurs", "blur.svg",
+                             svg_of(
+                                 [] {
+                                   return filtered(
+                                       repeated(R"(<feGaussianBlur stdDeviation="50"/>)", 300));
+                                 }),
+                             kTooCostly),
               costly_picture("mkpic on an SVG drawing a path 12 to the fifth times through use",
-                             "uses.svg", svg_of(nested_uses()), kTooCostly),
+                             "uses.svg", svg_of(nested_uses), kTooCostly),
               costly_picture(
                   "mkpic on 100 MB of SVG rectangles", "rectangles.svg",
                   svg_of(
-                      repeated(R"(<rect x="10" y="20" width="30" height="40" fill="#102030" )"
-                               R"(stroke="#405060" stroke-width="2" opacity="0.5"/>)"
-                               "\n",
-                               970'000)),
+                      [] {
+                        return repeated(
+                            R"(<rect x="10" y="20" width="30" height="40" fill="#102030" )"
+                            R"(stroke="#405060" stroke-width="2" opacity="0.5"/>)"
+                            "\n",
+                            970'000);
+                      }),
                   kTooCostly),
               costly_picture(
                   "mkpic on a compressed SVG that expands to 4 GiB", "bomb.svgz",
