@@ -4,7 +4,9 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { kKeyboardFill, kKeyboardStart, newPage, openBook, play, serve, settle, test } from './support.mjs';
 
-// The resident memory of the browser's renderer and GPU processes, in bytes.
+// The private memory the browser's renderer and GPU processes hold, in bytes: a sheet kept
+// is held there. Their shared memory, the buffers they hand each other frames and pictures
+// in, comes and goes by tens of megabytes on a busy machine and is left out.
 async function rendererMemory(browser) {
   const cdp = await browser.newBrowserCDPSession();
   const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
@@ -13,7 +15,7 @@ async function rendererMemory(browser) {
   for (const { id, type } of processInfo) {
     if (type !== 'renderer' && type !== 'GPU') continue;
     const status = readFileSync(`/proc/${id}/status`, 'utf8');
-    bytes += 1024 * Number(/VmRSS:\s+(\d+)/.exec(status)[1]);
+    bytes += 1024 * Number(/RssAnon:\s+(\d+)/.exec(status)[1]);
   }
   return bytes;
 }
@@ -68,9 +70,7 @@ test('a closed printout lets go of its sheets and dumps', async (t) => {
   t.diagnostic(`JS heap ${mb(start.heap)} -> ${mb(before.heap)} -> ${mb(after.heap)} MiB`);
   t.diagnostic(`renderer ${mb(start.renderer)} -> ${mb(before.renderer)} -> ${mb(after.renderer)} MiB`);
   assert.ok(after.heap - start.heap < 10e6, 'the JS heap');
-  // A sheet kept by each printout would be five sheets of at least 14 MB; the browser's own
-  // memory moves by up to about 17 MB on a machine busy with other tests.
-  assert.ok(after.renderer - before.renderer < 24e6, 'the renderer');
+  assert.ok(after.renderer - before.renderer < 10e6, 'the renderer');
   assert.equal(await page.evaluate(() => colourbook.lastDump), null);
   assert.equal(await page.locator('#printout img').getAttribute('src'), null);
 });
