@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 
+#include "platform/exact_rows.h"
 #include "platform/graphics.h"
 #include "platform/paint_run.h"
 #include "platform/paint_span.h"
@@ -68,6 +69,9 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     if (zero_bytes(tiles[tile_row] ^ (kEveryByte * stop)) != 0) paint_reads_first = false;
   }
   const paint_run::PaintUntil paint = paint_run::paint_until();
+  const exact_rows::Follow follow_exact = exact_rows::follow();
+  const exact_rows::Rows exact{pixels_.data(),  width_,       height_, visited_.data(),
+                               visited_stride_, tiles.data(), stop};
 
   // The run from `left` to `right` of row `from` is painted; the rows on from it in
   // direction `dir` are painted while each holds one run under the one before. Every run
@@ -81,7 +85,6 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     const int height = height_;
     const std::array<int, 8> row_colours = fill_row_colour_;
     const uint8_t* const pattern_rows = fill_rows_.data();
-    const uint64_t stops = kEveryByte * stop;
     int row_y = from + dir;
     // The rows marked so far run from `from` to `row_y`; the clearing is told before any
     // push, which may throw.
@@ -90,30 +93,11 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
       bottom = std::max(bottom, row_y);
     };
     for (; row_y >= 0 && row_y < height; row_y += dir) {
+      // Most rows repeat the run before them; the rest are looked at here.
+      row_y = follow_exact(exact, row_y, left, right, dir);
+      if (row_y < 0 || row_y >= height) break;
       uint8_t* row = &pixels[row_y * stride];
       uint64_t* marks = &visited[row_y * marks_stride];
-      // A narrow run followed down the screen meets a new cache line on every row, and
-      // where the next row starts is only known from this one.
-      const int soon = row_y + 8 * dir;
-      if (soon >= 0 && soon < height) {
-        __builtin_prefetch(&pixels[soon * stride + left]);
-        __builtin_prefetch(&visited[soon * marks_stride + (left >> 6)]);
-      }
-      // A narrow run that keeps both ends (a comb's tooth) is settled by one word: a border
-      // pixel on each side and none between.
-      if (const int span = right - left; std::endian::native == std::endian::little && span <= 5 &&
-                                         left >= 1 && left + 7 <= width) {
-        const uint64_t window = ~uint64_t{0} >> (8 * (5 - span));
-        const uint64_t ends = uint64_t{0x80} | (uint64_t{0x80} << (8 * (span + 2)));
-        if ((zero_bytes(load_word(row + left - 1) ^ stops) & window) == ends &&
-            !is_visited(marks, left)) {
-          const uint64_t tile = tiles[static_cast<size_t>(row_y & 7)];
-          for (int column = left; column <= right; ++column)
-            row[column] = static_cast<uint8_t>(tile >> (8 * (column & 7)));
-          mark_visited(marks, left, right);
-          continue;
-        }
-      }
       const int at = row[left] != stop ? left : find_other(row, left + 1, right + 1, stop);
       if (at > right) break;
       if (is_visited(marks, at)) {

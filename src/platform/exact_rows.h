@@ -1,0 +1,31 @@
+#pragma once
+
+// The flood fill's common case: a row that holds exactly the run of the row before it, with
+// the border colour (or the screen's edge) just outside both ends. Such a row needs no run
+// search, no work list and no join check: one pass to check it, one to paint it.
+
+#include <cstdint>
+
+namespace platform::exact_rows {
+
+// The screen and the fill's state the rows are painted into. The screen's rows are `width`
+// bytes apart; the visited record's rows `marks_stride` words apart.
+struct Rows {
+  uint8_t* pixels;
+  int width;
+  int height;
+  uint64_t* visited;
+  int marks_stride;
+  const uint64_t* tiles;  // the pattern's 8 rows, each one 8-pixel tile from column 0
+  uint8_t stop;           // the border colour
+};
+
+// From row `from` on in direction `dir` (+1 or -1), paints and marks visited every row that
+// holds exactly the unvisited run `left`..`right`, and returns the first row that does not
+// (-1 or the height where the screen ends). Nothing of that row has changed.
+using Follow = int (*)(const Rows& rows, int from, int left, int right, int dir);
+
+// The fastest form the processor runs, chosen once.
+Follow follow();
+
+}  // namespace platform::exact_rows
