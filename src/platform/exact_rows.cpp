@@ -18,6 +18,12 @@ namespace {
 
 using namespace row_search;
 
+// One fill row's tile as it lies at both ends of a run: `head` from its first column on,
+// `tail` from 8 columns before its end (and so from 32 before it too).
+struct Tile {
+  uint64_t head, tail;
+};
+
 // Eight pixels at a time: narrow runs, and processors without wider registers.
 struct Words {
   // No border pixel from `left` to `right`.
@@ -37,19 +43,36 @@ struct Words {
     return zero_bytes(load_word(row + end - 8) ^ stops) == 0;
   }
 
-  static void paint(uint8_t* row, uint64_t tile, int left, int right) {
+  static void paint(uint8_t* row, Tile tile, int left, int right) {
     const int end = right + 1;
     int i = left;
     if (end - i < 8) {
       uint8_t bytes[8];
-      std::memcpy(bytes, &tile, 8);
-      for (; i < end; ++i) row[i] = bytes[i & 7];
+      std::memcpy(bytes, &tile.head, 8);
+      for (; i < end; ++i) row[i] = bytes[i - left];
       return;
     }
-    const uint64_t word = tile_from(tile, left);  // the same on every 8 columns
-    for (; end - i > 8; i += 8) std::memcpy(row + i, &word, 8);
-    const uint64_t last = tile_from(tile, end - 8);
-    std::memcpy(row + end - 8, &last, 8);
+    for (; end - i > 8; i += 8) std::memcpy(row + i, &tile.head, 8);
+    std::memcpy(row + end - 8, &tile.tail, 8);
+  }
+
+  // Paints from `left` to `right` while it finds no border pixel, a word after its check;
+  // false at a border pixel.
+  static bool paint_checked(uint8_t* row, Tile tile, int left, int right, uint64_t stops) {
+    const int end = right + 1;
+    if (end - left < 8) {
+      if (!clear(row, left, right, stops)) return false;
+      paint(row, tile, left, right);
+      return true;
+    }
+    int i = left;
+    for (; end - i > 8; i += 8) {
+      if (zero_bytes(load_word(row + i) ^ stops) != 0) return false;
+      std::memcpy(row + i, &tile.head, 8);
+    }
+    if (zero_bytes(load_word(row + end - 8) ^ stops) != 0) return false;
+    std::memcpy(row + end - 8, &tile.tail, 8);
+    return true;
   }
 };
 
@@ -78,15 +101,21 @@ template <class Span>
                                               int dir) {
   // Kept in locals: every store through a pixel pointer could otherwise change them.
   uint8_t* const pixels = rows.pixels;
-  uint64_t* const visited = rows.visited;
+  uint64_t* const visited = rows.visited->bits();
+  VisitedRecord::Run* const runs = rows.visited->runs();
+  uint8_t* const has_bits = rows.visited->has_bits();
+  const int marks_stride = rows.visited->stride();
   const int width = rows.width;
   const int height = rows.height;
   const uint8_t stop = rows.stop;
-  std::array<uint64_t, 8> tiles;
-  std::copy_n(rows.tiles, 8, tiles.begin());
+  const bool paint_first = rows.paint_first;
+  std::array<Tile, 8> tiles;
+  for (size_t k = 0; k < 8; ++k) {
+    tiles[k] = {tile_from(rows.tiles[k], left), tile_from(rows.tiles[k], right - 7)};
+  }
   const uint64_t stops = kEveryByte * stop;
   const ptrdiff_t step = static_cast<ptrdiff_t>(width) * dir;
-  const ptrdiff_t marks_step = static_cast<ptrdiff_t>(rows.marks_stride) * dir;
+  const ptrdiff_t marks_step = static_cast<ptrdiff_t>(marks_stride) * dir;
   const Tooth tooth = Tooth::of(left, right);
   const bool narrow = tooth.fits(left, right, width);
   const bool open_left = left == 0;
@@ -95,25 +124,42 @@ template <class Span>
   const uint64_t mark_bit = uint64_t{1} << (left & 63);
   int y = from;
   uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * width;
-  uint64_t* marks = visited + static_cast<ptrdiff_t>(y) * rows.marks_stride;
-  for (; y >= 0 && y < height; y += dir, row += step, marks += marks_step) {
-    // A narrow run followed down the screen meets a new cache line on every row, and where
-    // the next row starts is only known from this one.
+  uint64_t* marks = visited + static_cast<ptrdiff_t>(y) * marks_stride;
+  for (int count = dir > 0 ? height - from : from + 1; count > 0;
+       --count, y += dir, row += step, marks += marks_step) {
+    VisitedRecord::Run& run = runs[y];
+    // A run is painted whole, so a visited run shows at its left end.
+    if ((marks[mark_word] & mark_bit) != 0 || (run.left <= left && left <= run.right)) break;
+    const Tile tile = tiles[static_cast<size_t>(y & 7)];
     if (narrow) {
-      if (const int soon = y + 8 * dir; soon >= 0 && soon < height) {
+      // A narrow run followed down the screen meets a new cache line on every row, and where
+      // the next row starts is only known from this one.
+      if (count > 8) {
         __builtin_prefetch(row + 8 * step + left);
         __builtin_prefetch(marks + 8 * marks_step + mark_word);
       }
       if (!tooth.holds(row, left, stops)) break;
+      Words::paint(row, tile, left, right);
     } else {
       if (!open_left && row[left - 1] != stop) break;
       if (!open_right && row[right + 1] != stop) break;
-      if (!Span::clear(row, left, right, stops)) break;
+      // Where painting makes no border pixel, a row is painted as it is checked: if it
+      // turns out not to repeat the run, what was painted lies under the run before and so
+      // in the region, painted as it would be.
+      if (paint_first) {
+        if (!Span::paint_checked(row, tile, left, right, stops)) break;
+      } else {
+        if (!Span::clear(row, left, right, stops)) break;
+        Span::paint(row, tile, left, right);
+      }
     }
-    // A run is painted whole, so a visited run shows at its left end.
-    if ((marks[mark_word] & mark_bit) != 0) break;
-    Span::paint(row, tiles[static_cast<size_t>(y & 7)], left, right);
-    mark_visited(marks, left, right);
+    // The row's first run is kept as its ends; a comb's later teeth go among the bits.
+    if (run.left > run.right) {
+      run = {static_cast<int16_t>(left), static_cast<int16_t>(right)};
+    } else {
+      has_bits[y] = 1;
+      mark_visited(marks, left, right);
+    }
   }
   return y;
 }
@@ -126,51 +172,74 @@ int follow_words(const Rows& rows, int from, int left, int right, int dir) {
 
 // 32 pixels at a time; runs narrower than that go a word at a time.
 struct Avx2 {
-  [[gnu::target("avx2")]] static __m256i found(const uint8_t* row, int at, __m256i stops) {
-    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + at)), stops);
+  [[gnu::target("avx2")]] static __m256i found(const uint8_t* at, __m256i stops) {
+    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), stops);
   }
-  [[gnu::target("avx2")]] static void store(uint8_t* row, int at, __m256i value) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + at), value);
+  [[gnu::target("avx2")]] static bool any(__m256i found) {
+    return _mm256_testz_si256(found, found) == 0;
+  }
+  [[gnu::target("avx2")]] static bool any_of_four(const uint8_t* at, __m256i stops) {
+    return any(_mm256_or_si256(_mm256_or_si256(found(at, stops), found(at + 32, stops)),
+                               _mm256_or_si256(found(at + 64, stops), found(at + 96, stops))));
+  }
+  [[gnu::target("avx2")]] static void store(uint8_t* at, __m256i value) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), value);
+  }
+  [[gnu::target("avx2")]] static void store_four(uint8_t* at, __m256i value) {
+    store(at, value);
+    store(at + 32, value);
+    store(at + 64, value);
+    store(at + 96, value);
   }
 
   [[gnu::target("avx2")]] static bool clear(const uint8_t* row, int left, int right,
                                             uint64_t stops_word) {
-    const int end = right + 1;
-    if (end - left < 32) return Words::clear(row, left, right, stops_word);
+    if (right + 1 - left < 32) return Words::clear(row, left, right, stops_word);
     const __m256i stops = _mm256_set1_epi8(static_cast<char>(stops_word));
-    int i = left;
+    const uint8_t* at = row + left;
+    const uint8_t* const last = row + right + 1 - 32;  // the last stretch may overlap
     // Long runs go four stretches at a time, with one test for a border pixel in any.
-    for (; end - i >= 128; i += 128) {
-      const __m256i any =
-          _mm256_or_si256(_mm256_or_si256(found(row, i, stops), found(row, i + 32, stops)),
-                          _mm256_or_si256(found(row, i + 64, stops), found(row, i + 96, stops)));
-      if (!_mm256_testz_si256(any, any)) return false;
+    for (; last - at >= 96; at += 128) {
+      if (any_of_four(at, stops)) return false;
     }
-    for (; end - i > 32; i += 32) {
-      const __m256i any = found(row, i, stops);
-      if (!_mm256_testz_si256(any, any)) return false;
+    for (; at < last; at += 32) {
+      if (any(found(at, stops))) return false;
     }
-    const __m256i any = found(row, end - 32, stops);  // may overlap the stretch before
-    return _mm256_testz_si256(any, any) != 0;
+    return !any(found(last, stops));
   }
 
-  [[gnu::target("avx2")]] static void paint(uint8_t* row, uint64_t tile, int left, int right) {
-    const int end = right + 1;
-    if (end - left < 32) {
+  [[gnu::target("avx2")]] static void paint(uint8_t* row, Tile tile, int left, int right) {
+    if (right + 1 - left < 32) {
       Words::paint(row, tile, left, right);
       return;
     }
     // Every 32 columns the tile lies the same way.
-    const __m256i paint = _mm256_set1_epi64x(static_cast<long long>(tile_from(tile, left)));
-    int i = left;
-    for (; end - i >= 128; i += 128) {
-      store(row, i, paint);
-      store(row, i + 32, paint);
-      store(row, i + 64, paint);
-      store(row, i + 96, paint);
+    const __m256i head = _mm256_set1_epi64x(static_cast<long long>(tile.head));
+    uint8_t* at = row + left;
+    uint8_t* const last = row + right + 1 - 32;
+    for (; last - at >= 96; at += 128) store_four(at, head);
+    for (; at < last; at += 32) store(at, head);
+    store(last, _mm256_set1_epi64x(static_cast<long long>(tile.tail)));
+  }
+
+  [[gnu::target("avx2")]] static bool paint_checked(uint8_t* row, Tile tile, int left, int right,
+                                                    uint64_t stops_word) {
+    if (right + 1 - left < 32) return Words::paint_checked(row, tile, left, right, stops_word);
+    const __m256i stops = _mm256_set1_epi8(static_cast<char>(stops_word));
+    const __m256i head = _mm256_set1_epi64x(static_cast<long long>(tile.head));
+    uint8_t* at = row + left;
+    uint8_t* const last = row + right + 1 - 32;
+    for (; last - at >= 96; at += 128) {
+      if (any_of_four(at, stops)) return false;
+      store_four(at, head);
     }
-    for (; end - i > 32; i += 32) store(row, i, paint);
-    store(row, end - 32, _mm256_set1_epi64x(static_cast<long long>(tile_from(tile, end - 32))));
+    for (; at < last; at += 32) {
+      if (any(found(at, stops))) return false;
+      store(at, head);
+    }
+    if (any(found(last, stops))) return false;
+    store(last, _mm256_set1_epi64x(static_cast<long long>(tile.tail)));
+    return true;
   }
 };
 

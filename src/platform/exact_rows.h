@@ -6,23 +6,26 @@
 
 #include <cstdint>
 
+#include "platform/visited_record.h"
+
 namespace platform::exact_rows {
 
-// The screen and the fill's state the rows are painted into. The screen's rows are `width`
-// bytes apart; the visited record's rows `marks_stride` words apart.
+// The screen and the fill's state the rows are painted into; the screen's rows are `width`
+// bytes apart.
 struct Rows {
   uint8_t* pixels;
   int width;
   int height;
-  uint64_t* visited;
-  int marks_stride;
+  VisitedRecord* visited;
   const uint64_t* tiles;  // the pattern's 8 rows, each one 8-pixel tile from column 0
   uint8_t stop;           // the border colour
+  bool paint_first;       // no tile holds the border colour
 };
 
 // From row `from` on in direction `dir` (+1 or -1), paints and marks visited every row that
 // holds exactly the unvisited run `left`..`right`, and returns the first row that does not
-// (-1 or the height where the screen ends). Nothing of that row has changed.
+// (-1 or the height where the screen ends). That row is unmarked; where `paint_first`, the
+// part of it checked may be painted.
 using Follow = int (*)(const Rows& rows, int from, int left, int right, int dir);
 
 // The fastest form the processor runs, chosen once.

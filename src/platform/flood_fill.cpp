@@ -41,22 +41,17 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
   // A border colour the screen cannot hold bounds the fill only by the screen's edges.
   const auto stop = static_cast<uint8_t>(border >= 0 && border < colours_ ? border : 0xFF);
   const auto stride = static_cast<size_t>(width_);
-  const auto marks_stride = static_cast<size_t>(visited_stride_);
   if (pixels_[y * stride + x] == stop) return;
 
   int top = y;
   int bottom = y;
   // The visited record is left clear for the next fill, however this one ends.
   struct ClearVisited {
-    std::vector<uint64_t>& marks;
+    VisitedRecord& record;
     const int& top;
     const int& bottom;
-    size_t stride;
-    ~ClearVisited() {
-      std::fill(marks.begin() + static_cast<ptrdiff_t>(top * stride),
-                marks.begin() + static_cast<ptrdiff_t>((bottom + 1) * stride), uint64_t{0});
-    }
-  } clear_visited{visited_, top, bottom, marks_stride};
+    ~ClearVisited() { record.clear(top, bottom); }
+  } clear_visited{visited_, top, bottom};
 
   // Each pattern row as one 8-pixel tile. Where no tile holds the border colour, painting
   // cannot make a border pixel, and a run can be painted in the pass that finds its end.
@@ -70,8 +65,8 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
   }
   const paint_run::PaintUntil paint = paint_run::paint_until();
   const exact_rows::Follow follow_exact = exact_rows::follow();
-  const exact_rows::Rows exact{pixels_.data(),  width_,       height_, visited_.data(),
-                               visited_stride_, tiles.data(), stop};
+  const exact_rows::Rows exact{pixels_.data(), width_, height_,          &visited_,
+                               tiles.data(),   stop,   paint_reads_first};
 
   // The run from `left` to `right` of row `from` is painted; the rows on from it in
   // direction `dir` are painted while each holds one run under the one before. Every run
@@ -80,7 +75,6 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
   const auto follow = [&](int from, int left, int right, int dir) {
     // Kept in locals: every store through a pixel pointer could otherwise change them.
     uint8_t* const pixels = pixels_.data();
-    uint64_t* const visited = visited_.data();
     const int width = width_;
     const int height = height_;
     const std::array<int, 8> row_colours = fill_row_colour_;
@@ -97,7 +91,7 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
       row_y = follow_exact(exact, row_y, left, right, dir);
       if (row_y < 0 || row_y >= height) break;
       uint8_t* row = &pixels[row_y * stride];
-      uint64_t* marks = &visited[row_y * marks_stride];
+      uint64_t* marks = visited_.settled(row_y);
       const int at = row[left] != stop ? left : find_other(row, left + 1, right + 1, stop);
       if (at > right) break;
       if (is_visited(marks, at)) {
@@ -175,8 +169,8 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     const int ahead = row_y + dir;
     const int back = row_y - dir;
     const uint8_t* row = &pixels_[row_y * stride];
-    uint64_t* marks = &visited_[row_y * marks_stride];
-    const uint64_t* parent_marks = segment.dir == 0 ? nullptr : &visited_[back * marks_stride];
+    uint64_t* marks = visited_.settled(row_y);
+    const uint64_t* parent_marks = segment.dir == 0 ? nullptr : visited_.settled(back);
     // Neighbouring runs filled here go on to the next row as one segment. Between them this
     // row then holds only border and visited pixels, so every unvisited pixel next to the
     // segment's stretch of this row lies beyond its ends (the back pushes below rely on it);
@@ -248,11 +242,7 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
   }
   // The visited record holds exactly the painted pixels.
   if (painted != nullptr && painted->width() == width_ && painted->height() == height_) {
-    for (int row_y = top; row_y <= bottom; ++row_y) {
-      const uint64_t* marks = &visited_[row_y * marks_stride];
-      uint64_t* into = painted->row(row_y);
-      for (int word = 0; word < visited_stride_; ++word) into[word] |= marks[word];
-    }
+    visited_.add_to(*painted, top, bottom);
   }
   changed();
 }
