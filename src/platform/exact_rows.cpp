@@ -65,12 +65,13 @@ struct Words {
       paint(row, tile, left, right);
       return true;
     }
-    int i = left;
-    for (; end - i > 8; i += 8) {
+    // The last word overlaps the one before it: read before that one is written, it does
+    // not wait for the store.
+    if (zero_bytes(load_word(row + end - 8) ^ stops) != 0) return false;
+    for (int i = left; end - i > 8; i += 8) {
       if (zero_bytes(load_word(row + i) ^ stops) != 0) return false;
       std::memcpy(row + i, &tile.head, 8);
     }
-    if (zero_bytes(load_word(row + end - 8) ^ stops) != 0) return false;
     std::memcpy(row + end - 8, &tile.tail, 8);
     return true;
   }
@@ -80,7 +81,7 @@ struct Words {
 // word from the pixel before it: a border pixel at each end of the window and none between.
 struct Tooth {
   uint64_t window, ends;
-  bool fits(int left, int right, int width) const {
+  static bool fits(int left, int right, int width) {
     return std::endian::native == std::endian::little && right - left <= 5 && left >= 1 &&
            left + 7 <= width;
   }
@@ -94,9 +95,15 @@ struct Tooth {
   }
 };
 
-// The loop both forms share; it is built into each form so that the form's searches and
-// stores are inlined.
-template <class Span>
+// How a row is checked and painted: a comb's tooth by one word; a wider run painted as it
+// is checked where painting makes no border pixel (if the row turns out not to repeat the
+// run, what was painted lies under the run before and so in the region, painted as it would
+// be); else checked whole first.
+enum class Way { tooth, paint_checked, check_then_paint };
+
+// The loop both forms share; it is built into each form, and for each way, so that the
+// form's searches and stores are inlined and the loop keeps its state in registers.
+template <class Span, Way kWay>
 [[gnu::always_inline]] inline int follow_rows(const Rows& rows, int from, int left, int right,
                                               int dir) {
   // Kept in locals: every store through a pixel pointer could otherwise change them.
@@ -106,9 +113,7 @@ template <class Span>
   uint8_t* const has_bits = rows.visited->has_bits();
   const int marks_stride = rows.visited->stride();
   const int width = rows.width;
-  const int height = rows.height;
   const uint8_t stop = rows.stop;
-  const bool paint_first = rows.paint_first;
   std::array<Tile, 8> tiles;
   for (size_t k = 0; k < 8; ++k) {
     tiles[k] = {tile_from(rows.tiles[k], left), tile_from(rows.tiles[k], right - 7)};
@@ -117,21 +122,27 @@ template <class Span>
   const ptrdiff_t step = static_cast<ptrdiff_t>(width) * dir;
   const ptrdiff_t marks_step = static_cast<ptrdiff_t>(marks_stride) * dir;
   const Tooth tooth = Tooth::of(left, right);
-  const bool narrow = tooth.fits(left, right, width);
-  const bool open_left = left == 0;
-  const bool open_right = right == width - 1;
+  // Outside the screen's edges nothing is looked at.
+  const int before = left == 0 ? left : left - 1;
+  const int after = right == width - 1 ? right : right + 1;
+  const uint8_t before_stop = left == 0 ? uint8_t{0} : stop;
+  const uint8_t after_stop = right == width - 1 ? uint8_t{0} : stop;
+  const uint8_t before_mask = left == 0 ? uint8_t{0} : uint8_t{0xFF};
+  const uint8_t after_mask = right == width - 1 ? uint8_t{0} : uint8_t{0xFF};
   const int mark_word = left >> 6;
   const uint64_t mark_bit = uint64_t{1} << (left & 63);
   int y = from;
   uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * width;
   uint64_t* marks = visited + static_cast<ptrdiff_t>(y) * marks_stride;
-  for (int count = dir > 0 ? height - from : from + 1; count > 0;
+  for (int count = dir > 0 ? rows.height - from : from + 1; count > 0;
        --count, y += dir, row += step, marks += marks_step) {
     VisitedRecord::Run& run = runs[y];
-    // A run is painted whole, so a visited run shows at its left end.
-    if ((marks[mark_word] & mark_bit) != 0 || (run.left <= left && left <= run.right)) break;
+    // A run is painted whole, so a visited run shows at its left end. Most rows hold no
+    // bits: their words are not read, which would bring a cache line a row.
+    if (run.left <= left && left <= run.right) break;
+    if (has_bits[y] != 0 && (marks[mark_word] & mark_bit) != 0) break;
     const Tile tile = tiles[static_cast<size_t>(y & 7)];
-    if (narrow) {
+    if constexpr (kWay == Way::tooth) {
       // A narrow run followed down the screen meets a new cache line on every row, and where
       // the next row starts is only known from this one.
       if (count > 8) {
@@ -141,12 +152,9 @@ template <class Span>
       if (!tooth.holds(row, left, stops)) break;
       Words::paint(row, tile, left, right);
     } else {
-      if (!open_left && row[left - 1] != stop) break;
-      if (!open_right && row[right + 1] != stop) break;
-      // Where painting makes no border pixel, a row is painted as it is checked: if it
-      // turns out not to repeat the run, what was painted lies under the run before and so
-      // in the region, painted as it would be.
-      if (paint_first) {
+      if ((row[before] & before_mask) != before_stop) break;
+      if ((row[after] & after_mask) != after_stop) break;
+      if constexpr (kWay == Way::paint_checked) {
         if (!Span::paint_checked(row, tile, left, right, stops)) break;
       } else {
         if (!Span::clear(row, left, right, stops)) break;
@@ -164,8 +172,18 @@ template <class Span>
   return y;
 }
 
+template <class Span>
+[[gnu::always_inline]] inline int follow_any(const Rows& rows, int from, int left, int right,
+                                             int dir) {
+  if (Tooth::fits(left, right, rows.width)) {
+    return follow_rows<Span, Way::tooth>(rows, from, left, right, dir);
+  }
+  if (rows.paint_first) return follow_rows<Span, Way::paint_checked>(rows, from, left, right, dir);
+  return follow_rows<Span, Way::check_then_paint>(rows, from, left, right, dir);
+}
+
 int follow_words(const Rows& rows, int from, int left, int right, int dir) {
-  return follow_rows<Words>(rows, from, left, right, dir);
+  return follow_any<Words>(rows, from, left, right, dir);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -229,6 +247,9 @@ struct Avx2 {
     const __m256i head = _mm256_set1_epi64x(static_cast<long long>(tile.head));
     uint8_t* at = row + left;
     uint8_t* const last = row + right + 1 - 32;
+    // The last stretch overlaps the one before it: read before that one is written, it does
+    // not wait for the store.
+    if (any(found(last, stops))) return false;
     for (; last - at >= 96; at += 128) {
       if (any_of_four(at, stops)) return false;
       store_four(at, head);
@@ -237,14 +258,13 @@ struct Avx2 {
       if (any(found(at, stops))) return false;
       store(at, head);
     }
-    if (any(found(last, stops))) return false;
     store(last, _mm256_set1_epi64x(static_cast<long long>(tile.tail)));
     return true;
   }
 };
 
 [[gnu::target("avx2")]] int follow_avx2(const Rows& rows, int from, int left, int right, int dir) {
-  return follow_rows<Avx2>(rows, from, left, right, dir);
+  return follow_any<Avx2>(rows, from, left, right, dir);
 }
 
 #endif

@@ -6,6 +6,7 @@
 // reached any other way (or a second run on a followed row) is kept as bits, one a pixel, in
 // whole 64-bit words a row with at least one spare bit past the row's end.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -63,10 +64,21 @@ class VisitedRecord {
     }
   }
 
-  // Leaves rows top to bottom clear, touching only the rows that hold bits.
+  // Leaves rows top to bottom clear, touching only the bits of the rows that hold some.
   void clear(int top, int bottom) {
+    std::fill(runs_.begin() + top, runs_.begin() + bottom + 1, kNoRun);
+    const uint8_t* flags = has_bits_.data();
+    int y = top;
+    // Eight rows' flags at a time: in an open region few rows hold bits.
+    for (; bottom + 1 - y >= 8; y += 8) {
+      if (row_search::load_word(flags + y) != 0) clear_rows(y, y + 7);
+    }
+    clear_rows(y, bottom);
+  }
+
+ private:
+  void clear_rows(int top, int bottom) {
     for (int y = top; y <= bottom; ++y) {
-      runs_[static_cast<size_t>(y)] = kNoRun;
       if (has_bits_[static_cast<size_t>(y)] == 0) continue;
       has_bits_[static_cast<size_t>(y)] = 0;
       uint64_t* row = &bits_[static_cast<size_t>(y) * stride_];
@@ -74,7 +86,6 @@ class VisitedRecord {
     }
   }
 
- private:
   int stride_;
   std::vector<uint64_t> bits_;
   std::vector<Run> runs_;
