@@ -15,6 +15,7 @@
 #include "platform/paint_run.h"
 #include "platform/paint_span.h"
 #include "platform/row_search.h"
+#include "platform/segment_rows.h"
 
 namespace platform {
 
@@ -158,6 +159,38 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     bottom = std::max(bottom, row_y - dir);
   };
 
+  // Row `from` holds only border and visited pixels from `left` to `right`: the rows on from
+  // it whose runs all lie under those are settled with masks, and the row they stop at goes
+  // to the work list, or is followed when it holds one run.
+  const segment_rows::Follow settle_runs = segment_rows::follow();
+  struct Backs final : segment_rows::Backs {
+    std::vector<FillSegment>& work;
+    int& top;
+    int& bottom;
+    int from;
+    int dir;
+    Backs(std::vector<FillSegment>& list, int& first, int& last, int start, int way)
+        : work(list), top(first), bottom(last), from(start), dir(way) {}
+    void push(int y, int left, int right) override {
+      // The clearing is told of the rows settled before the push, which may throw.
+      top = std::min({top, y, from});
+      bottom = std::max({bottom, y, from});
+      work.push_back({y, left, right, -dir});
+    }
+  };
+  const auto follow_runs = [&](int from, int left, int right, int dir) {
+    Backs backs(fill_work_, top, bottom, from, dir);
+    const segment_rows::Stop at = settle_runs(exact, backs, from, left, right, dir);
+    top = std::min(top, at.y - dir);
+    bottom = std::max(bottom, at.y - dir);
+    if (at.y < 0 || at.y >= height_) return;
+    if (at.single) {
+      follow(at.y - dir, at.left, at.right, dir);
+    } else {
+      fill_work_.push_back({at.y, at.left, at.right, dir});
+    }
+  };
+
   fill_work_.clear();
   // The seed's row is looked at as if reached from both sides at once.
   fill_work_.push_back({y, x, x, 0});
@@ -236,8 +269,8 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     }
     if (onward_runs == 1) {
       follow(row_y, onward_left, onward_right, dir);
-    } else {
-      push_onward();
+    } else if (onward_runs > 1) {
+      follow_runs(row_y, onward_left, onward_right, dir);
     }
   }
   // The visited record holds exactly the painted pixels.
