@@ -35,6 +35,20 @@ uint64_t within(int word, int left, int right) {
   return (~uint64_t{0} << first) & (~uint64_t{0} >> (63 - last));
 }
 
+// Whether the bits of words `first` to `last`, the first and last not empty, are one run.
+bool one_run(const std::array<uint64_t, kMostWords>& bits, int first, int last) {
+  const uint64_t head = bits[static_cast<size_t>(first)];
+  // From its lowest bit on, a run is all ones up to its end.
+  const uint64_t filled = head | (head - 1);
+  if (first == last) return (filled & (filled + 1)) == 0;
+  if (filled != ~uint64_t{0}) return false;
+  for (int word = first + 1; word < last; ++word) {
+    if (bits[static_cast<size_t>(word)] != ~uint64_t{0}) return false;
+  }
+  const uint64_t tail = bits[static_cast<size_t>(last)];
+  return (tail & (tail + 1)) == 0;
+}
+
 // Eight pixels at a time, for processors without wider registers.
 struct Words {
   // One bit for each of the 64 pixels from `at` that is not the border colour.
@@ -133,7 +147,6 @@ template <class Span>
     uint64_t wrong = 0;
     uint64_t carry = 0;
     uint64_t carried_in = 0;
-    int ends = 0;  // runs ended, counted up to 2 a word
     for (int word = row_first; word <= row_last; ++word) {
       const uint64_t here = Span::open_word(row + 64 * word, stops) & stretch[word];
       open[word] = here;
@@ -145,7 +158,6 @@ template <class Span>
       const uint64_t after = ((here << 1) | carried_in) & ~here;
       carried_in = here >> 63;
       wrong |= (sum & ~here) ^ after;
-      ends += after == 0 ? 0 : (after & (after - 1)) == 0 ? 1 : 2;
     }
     if (any == 0 || wrong != 0 || carry != carried_in) {
       // The stretch as it was, for the work list.
@@ -181,7 +193,7 @@ template <class Span>
     right = 64 * last + 63 - std::countl_zero(open[last]);
     stretch[first] = within(first, left, right);
     stretch[last] = within(last, left, right);
-    if (ends + static_cast<int>(carried_in) == 1) return {y + dir, left, right, true};
+    if (one_run(open, first, last)) return {y + dir, left, right, true};
   }
   return {y, left, right, false};
 }
