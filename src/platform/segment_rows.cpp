@@ -20,6 +20,7 @@ using namespace row_search;
 using exact_rows::Rows;
 
 constexpr int kMostWords = 16;  // rows of up to 1024 pixels
+constexpr int kFewBorderPixels = 24;
 
 // One fill row's tile as it lies from a stretch's first column on (`head`) and from 8
 // columns before its end (`tail`, and so from 32 before it too).
@@ -66,6 +67,19 @@ struct Words {
   static uint64_t blend(uint64_t held, uint64_t paint, uint64_t stops) {
     const uint64_t keep = (zero_bytes(held ^ stops) >> 7) * 0xFF;
     return (paint & ~keep) | (held & keep);
+  }
+
+  // Paints every pixel from `left` to `right`.
+  static void paint_all(uint8_t* row, Tile tile, int left, int right) {
+    const int end = right + 1;
+    if (end - left < 8) {
+      uint8_t bytes[8];
+      std::memcpy(bytes, &tile.head, 8);
+      for (int i = left; i < end; ++i) row[i] = bytes[i - left];
+      return;
+    }
+    for (int i = left; end - i > 8; i += 8) std::memcpy(row + i, &tile.head, 8);
+    std::memcpy(row + end - 8, &tile.tail, 8);
   }
 
   // Paints the pixels from `left` to `right` that are not the border colour.
@@ -167,13 +181,26 @@ template <class Span>
       }
       break;
     }
-    const uint64_t tile = rows.tiles[y & 7];
-    Span::paint_open(row, {tile_from(tile, row_left), tile_from(tile, row_right - 7)}, row_left,
-                     row_right, stops);
     has_bits[y] = 1;
+    int border_count = 0;
     for (int word = row_first; word <= row_last; ++word) {
       marks[word] |= open[word];
       before[word] = open[word];
+      border_count += std::popcount(stretch[word] & ~open[word]);
+    }
+    const uint64_t tile = rows.tiles[y & 7];
+    const Tile ends{tile_from(tile, row_left), tile_from(tile, row_right - 7)};
+    if (border_count <= kFewBorderPixels) {
+      // A few border pixels among the runs (dots) are put back after the stretch is painted
+      // whole, cheaper than choosing each pixel.
+      Span::paint_all(row, ends, row_left, row_right);
+      for (int word = row_first; word <= row_last; ++word) {
+        for (uint64_t border = stretch[word] & ~open[word]; border != 0; border &= border - 1) {
+          row[64 * word + std::countr_zero(border)] = stop;
+        }
+      }
+    } else {
+      Span::paint_open(row, ends, row_left, row_right, stops);
     }
     // Where the runs reach past the stretch, the row before holds border at the stretch's
     // ends; beyond them it is looked at from this side unless it holds only border.
@@ -206,23 +233,40 @@ Stop follow_words(const Rows& rows, Backs& backs, int from, int left, int right,
 
 // 32 pixels at a time; stretches narrower than that go a word at a time.
 struct Avx2 {
-  [[gnu::target("avx2")]] static uint64_t border_bits(const uint8_t* at, __m256i stops) {
+  [[gnu::target("avx2,popcnt")]] static uint64_t border_bits(const uint8_t* at, __m256i stops) {
     const __m256i held = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(held, stops)));
   }
 
-  [[gnu::target("avx2")]] static uint64_t open_word(const uint8_t* at, uint64_t stops_word) {
+  [[gnu::target("avx2,popcnt")]] static uint64_t open_word(const uint8_t* at, uint64_t stops_word) {
     const __m256i stops = _mm256_set1_epi8(static_cast<char>(stops_word));
     return ~(border_bits(at, stops) | (border_bits(at + 32, stops) << 32));
   }
 
-  [[gnu::target("avx2")]] static __m256i blend(const uint8_t* at, __m256i paint, __m256i stops) {
+  [[gnu::target("avx2,popcnt")]] static __m256i blend(const uint8_t* at, __m256i paint,
+                                                      __m256i stops) {
     const __m256i held = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     return _mm256_blendv_epi8(paint, held, _mm256_cmpeq_epi8(held, stops));
   }
 
-  [[gnu::target("avx2")]] static void paint_open(uint8_t* row, Tile tile, int left, int right,
-                                                 uint64_t stops_word) {
+  [[gnu::target("avx2,popcnt")]] static void paint_all(uint8_t* row, Tile tile, int left,
+                                                       int right) {
+    const int end = right + 1;
+    if (end - left < 32) {
+      Words::paint_all(row, tile, left, right);
+      return;
+    }
+    const __m256i head = _mm256_set1_epi64x(static_cast<long long>(tile.head));
+    uint8_t* const last = row + end - 32;
+    for (uint8_t* at = row + left; at < last; at += 32) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), head);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(last),
+                        _mm256_set1_epi64x(static_cast<long long>(tile.tail)));
+  }
+
+  [[gnu::target("avx2,popcnt")]] static void paint_open(uint8_t* row, Tile tile, int left,
+                                                        int right, uint64_t stops_word) {
     const int end = right + 1;
     if (end - left < 32) {
       Words::paint_open(row, tile, left, right, stops_word);
@@ -240,8 +284,8 @@ struct Avx2 {
   }
 };
 
-[[gnu::target("avx2")]] Stop follow_avx2(const Rows& rows, Backs& backs, int from, int left,
-                                         int right, int dir) {
+[[gnu::target("avx2,popcnt")]] Stop follow_avx2(const Rows& rows, Backs& backs, int from, int left,
+                                                int right, int dir) {
   return follow_rows<Avx2>(rows, backs, from, left, right, dir);
 }
 
@@ -251,7 +295,9 @@ struct Avx2 {
 
 Follow follow() {
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const Follow chosen = __builtin_cpu_supports("avx2") ? follow_avx2 : follow_words;
+  static const Follow chosen = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")
+                                   ? follow_avx2
+                                   : follow_words;
   return chosen;
 #else
   return follow_words;
