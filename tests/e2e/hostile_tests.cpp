@@ -199,21 +199,34 @@ void PrintTo(const Case& c, std::ostream* out) {
 }
 
 // mkpic on the picture `name` that `make` writes: refused in one line saying `says`, no
-// drawing written, and never holding the memory the picture asks for.
+// drawing written, and never holding the memory the picture asks for. With `seconds`, mkpic
+// is started under `ulimit -t seconds`, which it keeps: a picture that would run to the end
+// of any limit costs the suite a second instead of the tool's own five.
 Case costly_picture(const char* what, const std::string& name,
-                    std::function<void(const fs::path& file)> make, const std::string& says) {
+                    std::function<void(const fs::path& file)> make, const std::string& says,
+                    int seconds = 0) {
   constexpr long kMostKib = 12L * 1024 * 1024 / 10;  // 1.2 GiB
   // The tool's limit is 5 s of processor time, which on a machine busy with the rest of the
   // suite can take many times that on the clock: the guard here only catches a hang.
   constexpr int kHangMs = 120'000;
   return {what, [=](const fs::path& d, const fs::path&) { make(d / name); },
           [=](const fs::path& d, const fs::path&) {
-            return support::run_limited(kMkpic, {name, "out.pic"}, d, {kHangMs, {}});
+            if (seconds == 0)
+              return support::run_limited(kMkpic, {name, "out.pic"}, d, {kHangMs, {}});
+            return support::run_limited(
+                "/bin/sh",
+                {"-c", "ulimit -t " + std::to_string(seconds) + " && exec \"$0\" \"$@\"",
+                 kMkpic.string(), name, "out.pic"},
+                d, {kHangMs, {}});
           },
           1,
           [=](const fs::path& d, const Run& r) {
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
             EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+            if (seconds != 0) {
+              const std::string kept = "more than " + std::to_string(seconds) + " s of processor";
+              EXPECT_NE(r.err.find(kept), std::string::npos) << r.err;
+            }
             EXPECT_FALSE(fs::exists(d / "out.pic"));
             EXPECT_LT(r.peak_kib, kMostKib);
           }};
@@ -622,23 +635,23 @@ const std::vector<Case>& cases() {
                         return filtered(
                             R"(<feTurbulence baseFrequency="0.05" numOctaves="1000000000"/>)");
                       }),
-                  kTooCostly),
+                  kTooCostly, 1),
               costly_picture("mkpic on an SVG of ten dilations by 5000", "morphology.svg",
                              svg_of(
                                  [] {
                                    return filtered(repeated(
                                        R"(<feMorphology operator="dilate" radius="5000"/>)", 10));
                                  }),
-                             kTooCostly),
+                             kTooCostly, 1),
               costly_picture("mkpic on an SVG of 300 blurs", "blur.svg",
                              svg_of(
                                  [] {
                                    return filtered(
                                        repeated(R"(<feGaussianBlur stdDeviation="50"/>)", 300));
                                  }),
-                             kTooCostly),
+                             kTooCostly, 1),
               costly_picture("mkpic on an SVG drawing a path 12 to the fifth times through use",
-                             "uses.svg", svg_of(nested_uses), kTooCostly),
+                             "uses.svg", svg_of(nested_uses), kTooCostly, 1),
               costly_picture(
                   "mkpic on 100 MB of SVG rectangles", "rectangles.svg",
                   svg_of(

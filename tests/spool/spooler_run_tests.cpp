@@ -123,10 +123,11 @@ class SessionBus {
   struct Notice {
     std::string summary, body;
   };
-  // The notices sent so far, once `expected` are there or a moment has passed.
+  // The notices sent so far, once `expected` are there or ten seconds have passed: on a
+  // machine busy with the rest of the suite dbus-monitor may write them late.
   std::vector<Notice> notices(size_t expected) const {
     std::vector<Notice> found;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 500; ++i) {
       found = parse(read_text(dir_.path / "monitor.log"));
       if (found.size() >= expected) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

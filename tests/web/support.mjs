@@ -161,6 +161,8 @@ export const click = ([x, y], button = 'left') =>
 export const kKeyboardStart = ['type n', 'type 1', 'type y'];
 export const kMouseStart = ['type y', 'type 1', 'type y'];
 export const kKeyboardFill = ['key F2', 'key F3', 'key Right 3', 'key Down 3', 'key Enter'];
+// Picture `code` chosen again and continued.
+export const continuing = (code) => ['type n', `type ${code}`, 'type n'];
 
 // A test that hangs fails instead of holding the run.
 export const test = (name, body) => nodeTest(name, { timeout: 90_000 }, body);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -65,12 +66,22 @@ void limit(int resource, rlim_t soft, rlim_t hard) {
   setrlimit(resource, &wanted);
 }
 
+// The decoder's processor-time limit: the tool's own, or a lower one it was started under
+// (ulimit -t), which is kept and never raised. Past the first the kernel sends SIGXCPU; a
+// second later, SIGKILL.
+rlimit decode_time_limit() {
+  rlimit given{RLIM_INFINITY, RLIM_INFINITY};
+  getrlimit(RLIMIT_CPU, &given);
+  const rlim_t soft = std::min<rlim_t>(given.rlim_cur, kMostDecodeSeconds);
+  return {soft, std::min<rlim_t>(given.rlim_max, soft + 1)};
+}
+
 [[noreturn]] void run_child(const Decoder& decode, int result_fd, pid_t parent) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(1);
   limit(RLIMIT_CORE, 0, 0);
-  // Past the first limit the kernel sends SIGXCPU; a second later, SIGKILL.
-  limit(RLIMIT_CPU, kMostDecodeSeconds, kMostDecodeSeconds + 1);
+  const rlimit time = decode_time_limit();
+  limit(RLIMIT_CPU, time.rlim_cur, time.rlim_max);
   if (!MKPIC_WATCH_MEMORY) limit(RLIMIT_AS, kMostDecodeMemory, kMostDecodeMemory);
   // Each thread's own malloc arena reserves 64 MiB of address space; the library's
   // filters may start a thread a core.
@@ -169,7 +180,7 @@ bool unpack(const std::vector<uint8_t>& result, Header& header, std::string& mes
 std::string too_costly(const std::string& name, bool memory) {
   return name + ": this picture is too costly to read (it needs more than " +
          (memory ? std::to_string(kMostDecodeMemory >> 30) + " GiB of memory"
-                 : std::to_string(kMostDecodeSeconds) + " s of processor time") +
+                 : std::to_string(decode_time_limit().rlim_cur) + " s of processor time") +
          ")";
 }
 
