@@ -2,9 +2,12 @@
 // filled whole the first time any of its pixels is reached, so the visited record only needs
 // to be looked at once per run, and run ends are found with byte searches over the row.
 //
-// Most rows of a picture's regions continue one run of the row before them: those are
-// followed straight down (or up) without the work list. A row that splits or joins others
-// goes back to the work list, whose segments take a whole row's runs at once.
+// Most rows of a picture's regions repeat the one run of the row before them: those are
+// followed straight down (or up) without the work list, checked and painted a stretch of
+// pixels at a time, and keep their run as its two ends (exact_rows). A row whose one run
+// widens or narrows is looked at here; rows of several runs under the stretch of the row
+// before (a region strewn with dots) are settled with masks of whole words (segment_rows).
+// The rest goes back to the work list, whose segments take a whole row's runs at once.
 
 #include <algorithm>
 #include <array>
