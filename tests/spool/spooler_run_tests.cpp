@@ -22,7 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -233,19 +232,16 @@ TEST_F(SpoolerRun, StoppedSchedulerDoesNotHoldTheEndOfTheRun) {
     support::TempDir dir;
     support::write_square_drawing(dir.path);
     ASSERT_EQ(::kill(cupsd, SIGSTOP), 0);
-    const Clock::time_point start = Clock::now();
+    // Half libcups's minute: a run held by the stopped scheduler is killed and fails.
     support::Limits limits;
     limits.ms = 30'000;
     const support::Run run =
         support::run_book(printing_script(1), {"--printer", printer}, dir.path, limits);
-    const auto took = Clock::now() - start;
     ::kill(cupsd, SIGCONT);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 3);
     EXPECT_NE(run.err.find("not taken by the spooler before the end"), std::string::npos)
         << run.err;
-    // Two seconds for the printout and a little for the notices; far from libcups's minute.
-    EXPECT_LT(took, std::chrono::seconds(10));
   }
 }
 

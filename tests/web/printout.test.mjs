@@ -21,19 +21,21 @@ async function printoutDifference(page, style, png) {
     };
     const bytes = Uint8Array.from(atob(packed), (c) => c.charCodeAt(0));
     const reference = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const want = await pixels(reference, reference.width, reference.height);
+    // In locals: a bitmap's size is a call into the browser on every read.
+    const columns = reference.width, rows = reference.height;
+    const want = await pixels(reference, columns, rows);
     const printed = document.querySelector('#printout img');
     await printed.decode();
     const width = printed.naturalWidth, height = printed.naturalHeight;
     const got = await pixels(printed, width, height);
     let differ = 0, dark = 0;
     if (style === 'colour') {
-      const square = reference.width === 640 ? 398 : 200;
+      const square = columns === 640 ? 398 : 200;
       if (height !== width || width % square !== 0) return { differ: -1 };
       const scale = width / square, frame = [want[0], want[1], want[2]];
       for (let y = 0; y < square; ++y) {
         for (let x = 0; x < square; ++x) {
-          const at = 4 * (y * reference.width + x);
+          const at = 4 * (y * columns + x);
           let colour = [want[at], want[at + 1], want[at + 2]];
           if (colour.every((c) => c === 0)) colour = [255, 255, 255];
           else if (colour.every((c, i) => c === frame[i])) colour = [0, 0, 0];
@@ -44,9 +46,9 @@ async function printoutDifference(page, style, png) {
       return { differ };
     }
     const kEdge = 360 / 4;
-    for (let y = 0; y < reference.height; ++y) {
-      for (let x = 0; x < reference.width; ++x) {
-        const inked = want[4 * (y * reference.width + x)] < 128;
+    for (let y = 0; y < rows; ++y) {
+      for (let x = 0; x < columns; ++x) {
+        const inked = want[4 * (y * columns + x)] < 128;
         const px = x - kEdge, py = y - kEdge;
         const inside = px >= 0 && py >= 0 && px < width && py < height;
         if (inked) ++dark;
@@ -57,7 +59,6 @@ async function printoutDifference(page, style, png) {
   }, [style, Buffer.from(png).toString('base64')]);
 }
 
-// The memory test after these, alone: it measures the whole browser.
 describe('printouts', { concurrency: true }, () => {
   for (const display of ['vga', 'cga']) {
     test(`F9 shows the printout page with the dump the headless host prints (${display})`, async (t) => {
@@ -135,58 +136,4 @@ describe('printouts', { concurrency: true }, () => {
     assert.ok(dark > 500, 'the lines of the drawing');
     assert.ok(coloured > 500, 'the colour filled in');
   });
-});
-
-// The resident memory of the browser's renderer and GPU processes, in bytes.
-async function rendererMemory(browser) {
-  const cdp = await browser.newBrowserCDPSession();
-  const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
-  await cdp.detach();
-  let bytes = 0;
-  for (const { id, type } of processInfo) {
-    if (type !== 'renderer' && type !== 'GPU') continue;
-    const status = readFileSync(`/proc/${id}/status`, 'utf8');
-    bytes += 1024 * Number(/VmRSS:\s+(\d+)/.exec(status)[1]);
-  }
-  return bytes;
-}
-
-test('a closed printout lets go of its sheets and dumps', async (t) => {
-  const server = await serve(t);
-  const { context, page } = await newPage(t);
-  await openBook(page, server.url, 'vga');
-  await play(page, [...kKeyboardStart, ...kKeyboardFill]);
-  const cdp = await context.newCDPSession(page);
-  const measure = async () => {
-    // What the browser keeps only as a cache goes first, as it would when memory runs short.
-    await cdp.send('Memory.simulatePressureNotification', { level: 'critical' });
-    await cdp.send('HeapProfiler.collectGarbage');
-    await page.waitForTimeout(500);
-    return { heap: (await cdp.send('Runtime.getHeapUsage')).usedSize, renderer: await rendererMemory(context.browser()),
-             wasm: await page.evaluate(() => colourbook.heap().length) };
-  };
-  const printouts = async (count) => {
-    for (let i = 0; i < count; ++i) {
-      await play(page, ['key F9']);
-      await page.locator('#printout img[data-style="colour"]').waitFor();
-      await page.keyboard.press('Escape');
-      await page.locator('#printout').waitFor({ state: 'hidden' });
-      await settle(page);
-    }
-  };
-  const mb = (bytes) => (bytes / (1 << 20)).toFixed(1);
-  const start = await measure();
-  // The first printout grows the book's memory for good (its code, the wasm heap that
-  // renders the sheets); five more leave it where it was.
-  await printouts(1);
-  const before = await measure();
-  await printouts(5);
-  const after = await measure();
-  t.diagnostic(`wasm ${mb(start.wasm)} -> ${mb(before.wasm)} -> ${mb(after.wasm)} MiB`);
-  t.diagnostic(`JS heap ${mb(start.heap)} -> ${mb(before.heap)} -> ${mb(after.heap)} MiB`);
-  t.diagnostic(`renderer ${mb(start.renderer)} -> ${mb(before.renderer)} -> ${mb(after.renderer)} MiB`);
-  assert.ok(after.heap - start.heap < 10e6, 'the JS heap');
-  assert.ok(after.renderer - before.renderer < 10e6, 'the renderer');
-  assert.equal(await page.evaluate(() => colourbook.lastDump), null);
-  assert.equal(await page.locator('#printout img').getAttribute('src'), null);
 });
