@@ -105,7 +105,7 @@ enum class Way { tooth, paint_checked, check_then_paint };
 // form's searches and stores are inlined and the loop keeps its state in registers.
 template <class Span, Way kWay>
 [[gnu::always_inline]] inline int follow_rows(const Rows& rows, int from, int left, int right,
-                                              int dir) {
+                                              int dir, int touched_top, int touched_bottom) {
   // Kept in locals: every store through a pixel pointer could otherwise change them.
   uint8_t* const pixels = rows.pixels;
   uint64_t* const visited = rows.visited->bits();
@@ -133,6 +133,20 @@ template <class Span, Way kWay>
   const uint64_t mark_bit = uint64_t{1} << (left & 63);
   int y = from;
   uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * width;
+  if constexpr (kWay == Way::paint_checked) {
+    // Rows beyond those the fill has touched hold no marks: none is looked at, and each row
+    // keeps its run. An open area goes all this way.
+    if (dir > 0 ? from > touched_bottom : from < touched_top) {
+      for (int count = dir > 0 ? rows.height - from : from + 1; count > 0;
+           --count, y += dir, row += step) {
+        if ((row[before] & before_mask) != before_stop) break;
+        if ((row[after] & after_mask) != after_stop) break;
+        if (!Span::paint_checked(row, tiles[static_cast<size_t>(y & 7)], left, right, stops)) break;
+        runs[y] = {static_cast<int16_t>(left), static_cast<int16_t>(right)};
+      }
+      return y;
+    }
+  }
   uint64_t* marks = visited + static_cast<ptrdiff_t>(y) * marks_stride;
   for (int count = dir > 0 ? rows.height - from : from + 1; count > 0;
        --count, y += dir, row += step, marks += marks_step) {
@@ -174,16 +188,20 @@ template <class Span, Way kWay>
 
 template <class Span>
 [[gnu::always_inline]] inline int follow_any(const Rows& rows, int from, int left, int right,
-                                             int dir) {
+                                             int dir, int touched_top, int touched_bottom) {
   if (Tooth::fits(left, right, rows.width)) {
-    return follow_rows<Span, Way::tooth>(rows, from, left, right, dir);
+    return follow_rows<Span, Way::tooth>(rows, from, left, right, dir, touched_top, touched_bottom);
   }
-  if (rows.paint_first) return follow_rows<Span, Way::paint_checked>(rows, from, left, right, dir);
-  return follow_rows<Span, Way::check_then_paint>(rows, from, left, right, dir);
+  if (rows.paint_first)
+    return follow_rows<Span, Way::paint_checked>(rows, from, left, right, dir, touched_top,
+                                                 touched_bottom);
+  return follow_rows<Span, Way::check_then_paint>(rows, from, left, right, dir, touched_top,
+                                                  touched_bottom);
 }
 
-int follow_words(const Rows& rows, int from, int left, int right, int dir) {
-  return follow_any<Words>(rows, from, left, right, dir);
+int follow_words(const Rows& rows, int from, int left, int right, int dir, int touched_top,
+                 int touched_bottom) {
+  return follow_any<Words>(rows, from, left, right, dir, touched_top, touched_bottom);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -263,8 +281,9 @@ struct Avx2 {
   }
 };
 
-[[gnu::target("avx2")]] int follow_avx2(const Rows& rows, int from, int left, int right, int dir) {
-  return follow_any<Avx2>(rows, from, left, right, dir);
+[[gnu::target("avx2")]] int follow_avx2(const Rows& rows, int from, int left, int right, int dir,
+                                        int touched_top, int touched_bottom) {
+  return follow_any<Avx2>(rows, from, left, right, dir, touched_top, touched_bottom);
 }
 
 #endif

@@ -26,7 +26,9 @@ struct Rows {
 // holds exactly the unvisited run `left`..`right`, and returns the first row that does not
 // (-1 or the height where the screen ends). That row is unmarked; where `paint_first`, the
 // part of it checked may be painted.
-using Follow = int (*)(const Rows& rows, int from, int left, int right, int dir);
+// Rows outside `touched_top` to `touched_bottom` must hold no marks yet.
+using Follow = int (*)(const Rows& rows, int from, int left, int right, int dir, int touched_top,
+                       int touched_bottom);
 
 // The fastest form the processor runs, chosen once.
 Follow follow();

@@ -92,7 +92,8 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     };
     for (; row_y >= 0 && row_y < height; row_y += dir) {
       // Most rows repeat the run before them; the rest are looked at here.
-      row_y = follow_exact(exact, row_y, left, right, dir);
+      // The rows this follow has marked so far lie behind `row_y`.
+      row_y = follow_exact(exact, row_y, left, right, dir, top, bottom);
       if (row_y < 0 || row_y >= height) break;
       uint8_t* row = &pixels[row_y * stride];
       uint64_t* marks = visited_.settled(row_y);
