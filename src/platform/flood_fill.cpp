@@ -2,18 +2,23 @@
 // filled whole the first time any of its pixels is reached, so the visited record only needs
 // to be looked at once per run, and run ends are found with byte searches over the row.
 //
-// Most rows of a picture's regions continue one run of the row before them: those are
-// followed straight down (or up) without the work list. A row that splits or joins others
-// goes back to the work list, whose segments take a whole row's runs at once.
+// Most rows of a picture's regions repeat the one run of the row before them: those are
+// followed straight down (or up) without the work list, checked and painted a stretch of
+// pixels at a time, and keep their run as its two ends (exact_rows). A row whose one run
+// widens or narrows is looked at here; rows of several runs under the stretch of the row
+// before (a region strewn with dots) are settled with masks of whole words (segment_rows).
+// The rest goes back to the work list, whose segments take a whole row's runs at once.
 
 #include <algorithm>
 #include <array>
 #include <bit>
 
+#include "platform/exact_rows.h"
 #include "platform/graphics.h"
 #include "platform/paint_run.h"
 #include "platform/paint_span.h"
 #include "platform/row_search.h"
+#include "platform/segment_rows.h"
 
 namespace platform {
 
@@ -40,22 +45,17 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
   // A border colour the screen cannot hold bounds the fill only by the screen's edges.
   const auto stop = static_cast<uint8_t>(border >= 0 && border < colours_ ? border : 0xFF);
   const auto stride = static_cast<size_t>(width_);
-  const auto marks_stride = static_cast<size_t>(visited_stride_);
   if (pixels_[y * stride + x] == stop) return;
 
   int top = y;
   int bottom = y;
   // The visited record is left clear for the next fill, however this one ends.
   struct ClearVisited {
-    std::vector<uint64_t>& marks;
+    VisitedRecord& record;
     const int& top;
     const int& bottom;
-    size_t stride;
-    ~ClearVisited() {
-      std::fill(marks.begin() + static_cast<ptrdiff_t>(top * stride),
-                marks.begin() + static_cast<ptrdiff_t>((bottom + 1) * stride), uint64_t{0});
-    }
-  } clear_visited{visited_, top, bottom, marks_stride};
+    ~ClearVisited() { record.clear(top, bottom); }
+  } clear_visited{visited_, top, bottom};
 
   // Each pattern row as one 8-pixel tile. Where no tile holds the border colour, painting
   // cannot make a border pixel, and a run can be painted in the pass that finds its end.
@@ -68,6 +68,9 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     if (zero_bytes(tiles[tile_row] ^ (kEveryByte * stop)) != 0) paint_reads_first = false;
   }
   const paint_run::PaintUntil paint = paint_run::paint_until();
+  const exact_rows::Follow follow_exact = exact_rows::follow();
+  const exact_rows::Rows exact{pixels_.data(), width_, height_,          &visited_,
+                               tiles.data(),   stop,   paint_reads_first};
 
   // The run from `left` to `right` of row `from` is painted; the rows on from it in
   // direction `dir` are painted while each holds one run under the one before. Every run
@@ -76,12 +79,10 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
   const auto follow = [&](int from, int left, int right, int dir) {
     // Kept in locals: every store through a pixel pointer could otherwise change them.
     uint8_t* const pixels = pixels_.data();
-    uint64_t* const visited = visited_.data();
     const int width = width_;
     const int height = height_;
     const std::array<int, 8> row_colours = fill_row_colour_;
     const uint8_t* const pattern_rows = fill_rows_.data();
-    const uint64_t stops = kEveryByte * stop;
     int row_y = from + dir;
     // The rows marked so far run from `from` to `row_y`; the clearing is told before any
     // push, which may throw.
@@ -90,30 +91,12 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
       bottom = std::max(bottom, row_y);
     };
     for (; row_y >= 0 && row_y < height; row_y += dir) {
+      // Most rows repeat the run before them; the rest are looked at here.
+      // The rows this follow has marked so far lie behind `row_y`.
+      row_y = follow_exact(exact, row_y, left, right, dir, top, bottom);
+      if (row_y < 0 || row_y >= height) break;
       uint8_t* row = &pixels[row_y * stride];
-      uint64_t* marks = &visited[row_y * marks_stride];
-      // A narrow run followed down the screen meets a new cache line on every row, and
-      // where the next row starts is only known from this one.
-      const int soon = row_y + 8 * dir;
-      if (soon >= 0 && soon < height) {
-        __builtin_prefetch(&pixels[soon * stride + left]);
-        __builtin_prefetch(&visited[soon * marks_stride + (left >> 6)]);
-      }
-      // A narrow run that keeps both ends (a comb's tooth) is settled by one word: a border
-      // pixel on each side and none between.
-      if (const int span = right - left; std::endian::native == std::endian::little && span <= 5 &&
-                                         left >= 1 && left + 7 <= width) {
-        const uint64_t window = ~uint64_t{0} >> (8 * (5 - span));
-        const uint64_t ends = uint64_t{0x80} | (uint64_t{0x80} << (8 * (span + 2)));
-        if ((zero_bytes(load_word(row + left - 1) ^ stops) & window) == ends &&
-            !is_visited(marks, left)) {
-          const uint64_t tile = tiles[static_cast<size_t>(row_y & 7)];
-          for (int column = left; column <= right; ++column)
-            row[column] = static_cast<uint8_t>(tile >> (8 * (column & 7)));
-          mark_visited(marks, left, right);
-          continue;
-        }
-      }
+      uint64_t* marks = visited_.settled(row_y);
       const int at = row[left] != stop ? left : find_other(row, left + 1, right + 1, stop);
       if (at > right) break;
       if (is_visited(marks, at)) {
@@ -180,6 +163,38 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     bottom = std::max(bottom, row_y - dir);
   };
 
+  // Row `from` holds only border and visited pixels from `left` to `right`: the rows on from
+  // it whose runs all lie under those are settled with masks, and the row they stop at goes
+  // to the work list, or is followed when it holds one run.
+  const segment_rows::Follow settle_runs = segment_rows::follow();
+  struct Backs final : segment_rows::Backs {
+    std::vector<FillSegment>& work;
+    int& top;
+    int& bottom;
+    int from;
+    int dir;
+    Backs(std::vector<FillSegment>& list, int& first, int& last, int start, int way)
+        : work(list), top(first), bottom(last), from(start), dir(way) {}
+    void push(int y, int left, int right) override {
+      // The clearing is told of the rows settled before the push, which may throw.
+      top = std::min({top, y, from});
+      bottom = std::max({bottom, y, from});
+      work.push_back({y, left, right, -dir});
+    }
+  };
+  const auto follow_runs = [&](int from, int left, int right, int dir) {
+    Backs backs(fill_work_, top, bottom, from, dir);
+    const segment_rows::Stop at = settle_runs(exact, backs, from, left, right, dir);
+    top = std::min(top, at.y - dir);
+    bottom = std::max(bottom, at.y - dir);
+    if (at.y < 0 || at.y >= height_) return;
+    if (at.single) {
+      follow(at.y - dir, at.left, at.right, dir);
+    } else {
+      fill_work_.push_back({at.y, at.left, at.right, dir});
+    }
+  };
+
   fill_work_.clear();
   // The seed's row is looked at as if reached from both sides at once.
   fill_work_.push_back({y, x, x, 0});
@@ -191,8 +206,8 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     const int ahead = row_y + dir;
     const int back = row_y - dir;
     const uint8_t* row = &pixels_[row_y * stride];
-    uint64_t* marks = &visited_[row_y * marks_stride];
-    const uint64_t* parent_marks = segment.dir == 0 ? nullptr : &visited_[back * marks_stride];
+    uint64_t* marks = visited_.settled(row_y);
+    const uint64_t* parent_marks = segment.dir == 0 ? nullptr : visited_.settled(back);
     // Neighbouring runs filled here go on to the next row as one segment. Between them this
     // row then holds only border and visited pixels, so every unvisited pixel next to the
     // segment's stretch of this row lies beyond its ends (the back pushes below rely on it);
@@ -258,17 +273,13 @@ void Graphics::FLOODFILL(int x, int y, int border, PixelSet* painted) {
     }
     if (onward_runs == 1) {
       follow(row_y, onward_left, onward_right, dir);
-    } else {
-      push_onward();
+    } else if (onward_runs > 1) {
+      follow_runs(row_y, onward_left, onward_right, dir);
     }
   }
   // The visited record holds exactly the painted pixels.
   if (painted != nullptr && painted->width() == width_ && painted->height() == height_) {
-    for (int row_y = top; row_y <= bottom; ++row_y) {
-      const uint64_t* marks = &visited_[row_y * marks_stride];
-      uint64_t* into = painted->row(row_y);
-      for (int word = 0; word < visited_stride_; ++word) into[word] |= marks[word];
-    }
+    visited_.add_to(*painted, top, bottom);
   }
   changed();
 }

@@ -29,8 +29,7 @@ Graphics::Graphics(Adapter adapter, Host& host)
       fill_{SOLIDFILL, colours_ - 1},
       pixels_(static_cast<size_t>(width_) * height_, 0),
       fill_rows_(static_cast<size_t>(width_) * 8, 0),
-      visited_stride_(width_ / 64 + 1),
-      visited_(static_cast<size_t>(visited_stride_) * height_, 0) {
+      visited_(width_, height_) {
   expand_fill_pattern();
 }
 

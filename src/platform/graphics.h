@@ -8,6 +8,7 @@
 
 #include "platform/host.h"
 #include "platform/pixel_set.h"
+#include "platform/visited_record.h"
 
 namespace platform {
 
@@ -138,11 +139,9 @@ class Graphics {
   // span is painted with one copy; a row of one colour is painted with a memset instead.
   std::vector<uint8_t> fill_rows_;
   std::array<int, 8> fill_row_colour_{};  // -1 when the row mixes colours
-  // The flood fill's own record of visited pixels, one bit each, in whole words per row with
-  // at least one spare bit past the row's end; and its work list. Both are kept to save
-  // allocations per fill, and the record is all clear between fills.
-  int visited_stride_;
-  std::vector<uint64_t> visited_;
+  // The flood fill's own record of visited pixels and its work list, kept to save
+  // allocations per fill; the record is all clear between fills.
+  VisitedRecord visited_;
   std::vector<FillSegment> fill_work_;
 };
 

@@ -14,17 +14,6 @@ namespace {
 
 using namespace row_search;
 
-// The tile as it lies from column x on: its byte 0 is the pixel of column x.
-uint64_t tile_from(uint64_t tile, int x) {
-  const int shift = 8 * (x & 7);
-  if (shift == 0) return tile;
-  if constexpr (std::endian::native == std::endian::little) {
-    return (tile >> shift) | (tile << (64 - shift));
-  } else {
-    return (tile << shift) | (tile >> (64 - shift));
-  }
-}
-
 int paint_words(uint8_t* row, uint64_t tile, int from, int end, uint8_t stop) {
   const uint64_t repeated = kEveryByte * stop;
   const uint64_t paint = tile_from(tile, from);  // a word on every 8 columns is the same

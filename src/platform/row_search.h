@@ -39,6 +39,18 @@ inline int last_byte(uint64_t marks) {
   }
 }
 
+// A fill row's 8-pixel tile (byte k for the columns k, k + 8, ...) as it lies from column x
+// on: its byte 0 is the pixel of column x.
+inline uint64_t tile_from(uint64_t tile, int x) {
+  const int shift = 8 * (x & 7);
+  if (shift == 0) return tile;
+  if constexpr (std::endian::native == std::endian::little) {
+    return (tile >> shift) | (tile << (64 - shift));
+  } else {
+    return (tile << shift) | (tile >> (64 - shift));
+  }
+}
+
 // The first i in [from, end) with row[i] == value, else end. Short runs are settled by one
 // word; longer ones go to the library's vectorised search.
 inline int find_equal(const uint8_t* row, int from, int end, uint8_t value) {
