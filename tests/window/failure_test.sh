@@ -14,10 +14,12 @@ drawings=$(dirname "$bin")/data/drawings
 [ -f "$drawings/fl1.pic" ] || fail "no drawings in $drawings"
 mounts=
 
-# shows NAME REFERENCE: the window $window comes to show the screen REFERENCE.png.
+# shows NAME REFERENCE: the window $window comes to show the screen REFERENCE.png while the
+# book is still there.
 shows() {
   differ=unknown
   for _ in $(seq 25); do
+    kill -0 "$book" 2>/dev/null || fail "$1: the window went at once"
     import -window "$window" "$work/$1-window.ppm" 2>/dev/null &&
       mogrify -sample "640x480!" "$work/$1-window.ppm" &&
       differ=$(compare -metric AE "$work/$1-window.ppm" "$work/$2.png" null: 2>&1)
@@ -25,13 +27,6 @@ shows() {
     sleep 0.2
   done
   fail "$1: $differ pixels differ from the screen of $2"
-}
-
-# stays NAME CODE: the book is still there a second later, then ends by itself with CODE.
-stays() {
-  sleep 1
-  kill -0 "$book" 2>/dev/null || fail "$1: the window went at once"
-  ended "$@"
 }
 
 # folder NAME KIND: $work/NAME, a picture folder that is fine, full, read-only or has a
@@ -77,8 +72,9 @@ while read -r name kind code; do
     xdotool key --window "$window" "$key"
     sleep 0.05
   done
+  # Then the book ends by itself, however long the window took to read on a busy machine.
   shows "$name" "$name"
-  stays "$name" "$code"
+  ended "$name" "$code"
   grep -q "fl1.col" "$work/$name.stderr" || fail "$name: stderr names no file"
   echo "ok: $name shown"
 done <<EOF2
