@@ -85,6 +85,17 @@ std::string set_text(std::string& field, std::string_view value, std::string_vie
   return {};
 }
 
+// `value` as a whole number from `least` to `most`, into `number`; false for anything else.
+bool whole_number(std::string_view value, int least, int most, int& number) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (value.empty() || ec != std::errc{} || end != value.data() + value.size() || n < least ||
+      n > most)
+    return false;
+  number = n;
+  return true;
+}
+
 std::string set_directory(std::string& field, std::string_view value, std::string_view option) {
   std::error_code ec;
   if (value.empty() || !std::filesystem::is_directory(value, ec))
@@ -147,13 +158,9 @@ const std::map<std::string_view, Rule>& rules() {
       {"--print-delay",
        {true,
         [](Options& o, std::string_view v) -> std::string {
-          int seconds = 0;
-          const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seconds);
-          if (v.empty() || ec != std::errc{} || end != v.data() + v.size() || seconds < 0 ||
-              seconds > kMostPrintDelay)
+          if (!whole_number(v, 0, kMostPrintDelay, o.print_delay))
             return "--print-delay must be a whole number of seconds from 0 to " +
                    std::to_string(kMostPrintDelay);
-          o.print_delay = seconds;
           return {};
         }}},
       {"--drawings",
@@ -162,12 +169,8 @@ const std::map<std::string_view, Rule>& rules() {
       {"--scale",
        {true,
         [](Options& o, std::string_view v) -> std::string {
-          int n = 0;
-          const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-          if (v.empty() || ec != std::errc{} || end != v.data() + v.size() || n < 1 ||
-              n > kMaxScale)
+          if (!whole_number(v, 1, kMaxScale, o.scale))
             return "--scale must be a whole number from 1 to " + std::to_string(kMaxScale);
-          o.scale = n;
           return {};
         }}},
       {"--fullscreen",

@@ -185,6 +185,11 @@ void printed_and_saved(const fs::path& dir, const Run& run) {
   EXPECT_TRUE(fs::exists(dir / "fl1.col"));
 }
 
+void refused_in_one_line(const fs::path& dir, const Run& run) {
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_FALSE(fs::exists(dir / "out.png"));
+}
+
 struct Case {
   const char* what;
   std::function<void(const fs::path& dir, const fs::path& drawings)> prepare;
@@ -572,11 +577,7 @@ const std::vector<Case>& cases() {
                [](const fs::path& d, const fs::path&) {
                  return program(d, kCol2png, {"/dev/zero", "out.png"});
                },
-               1,
-               [](const fs::path& d, const Run& r) {
-                 EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-                 EXPECT_FALSE(fs::exists(d / "out.png"));
-               }},
+               1, refused_in_one_line},
               {"col2png on 16 GiB refuses it unread",
                [](const fs::path& d, const fs::path&) {
                  sparse_zeros(d / "big.col", uintmax_t{16} << 30);
@@ -613,11 +614,7 @@ const std::vector<Case>& cases() {
                [](const fs::path& d, const fs::path&) {
                  return program(d, kEscp2png, {"/dev/zero", "out.png"});
                },
-               1,
-               [](const fs::path& d, const Run& r) {
-                 EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-                 EXPECT_FALSE(fs::exists(d / "out.png"));
-               }},
+               1, refused_in_one_line},
               {"escp2png on 205 form feeds writes the one sheet that has a dot",
                [](const fs::path& d, const fs::path&) {
                  std::vector<uint8_t> feeds = {0x1B, 'K', 1, 0, 0x80};

@@ -50,6 +50,28 @@ std::vector<uint8_t> reference_fill(std::vector<uint8_t> screen, int width, int 
   return screen;
 }
 
+// Fills from (x, y) on the screen of `d` and compares it with the reference fill: the same
+// pixels, and what FLOODFILL reports painted is the region, also where the paint kept a
+// pixel's colour.
+void expect_fill_as_reference(Device& d, int x, int y, int border, int pattern, int colour) {
+  const int w = d.gr.width(), h = d.gr.height();
+  std::vector<uint8_t> region;
+  const auto expected = reference_fill(d.pixels(), w, h, x, y, border, pattern, colour, &region);
+  d.gr.SETFILLSTYLE(pattern, colour);
+  platform::PixelSet painted(w, h);
+  d.gr.FLOODFILL(x, y, border, &painted);
+  ASSERT_EQ(d.pixels(), expected) << differences(expected, d.pixels(), w);
+  int misreported = 0;
+  std::string first;
+  for (int py = 0; py < h; ++py) {
+    for (int px = 0; px < w; ++px) {
+      if (painted.contains(px, py) == (region[static_cast<size_t>(py * w + px)] != 0)) continue;
+      if (misreported++ == 0) first = std::to_string(px) + "," + std::to_string(py);
+    }
+  }
+  ASSERT_EQ(misreported, 0) << "first at " << first;
+}
+
 // Random screens: each pixel the border colour with probability `density`, else one of the
 // other colours of `palette` (which may hold the fill colour itself).
 struct NoiseCase {
@@ -91,22 +113,7 @@ TEST_P(FloodFillAgainstReference, FillsExactlyTheFourConnectedRegion) {
       const int x = seed_x(random), y = seed_y(random);
       SCOPED_TRACE("round " + std::to_string(round) + " seed " + std::to_string(x) + "," +
                    std::to_string(y));
-      std::vector<uint8_t> region;
-      const auto expected =
-          reference_fill(d.pixels(), w, h, x, y, c.border, c.pattern, c.colour, &region);
-      d.gr.SETFILLSTYLE(c.pattern, c.colour);
-      platform::PixelSet painted(w, h);
-      d.gr.FLOODFILL(x, y, c.border, &painted);
-      ASSERT_EQ(d.pixels(), expected) << differences(expected, d.pixels(), w);
-      // What it reports painted is the region, also where the paint kept a pixel's colour.
-      int misreported = 0;
-      for (int py = 0; py < h; ++py) {
-        for (int px = 0; px < w; ++px) {
-          misreported +=
-              painted.contains(px, py) != (region[static_cast<size_t>(py * w + px)] != 0);
-        }
-      }
-      ASSERT_EQ(misreported, 0);
+      ASSERT_NO_FATAL_FAILURE(expect_fill_as_reference(d, x, y, c.border, c.pattern, c.colour));
     }
   }
 }
@@ -226,21 +233,7 @@ TEST(FloodFill, RandomWalls_MatchTheReference) {
                 : std::pair<int, int>{seed_x(random), seed_y(random)};
         SCOPED_TRACE(adapter_name(adapter) + " screen " + std::to_string(screen) + " seed " +
                      std::to_string(x) + "," + std::to_string(y));
-        std::vector<uint8_t> region;
-        const auto expected =
-            reference_fill(d.pixels(), w, h, x, y, border, c.pattern, colour, &region);
-        d.gr.SETFILLSTYLE(c.pattern, colour);
-        platform::PixelSet painted(w, h);
-        d.gr.FLOODFILL(x, y, border, &painted);
-        ASSERT_EQ(d.pixels(), expected) << differences(expected, d.pixels(), w);
-        int misreported = 0;
-        for (int py = 0; py < h; ++py) {
-          for (int px = 0; px < w; ++px) {
-            misreported +=
-                painted.contains(px, py) != (region[static_cast<size_t>(py * w + px)] != 0);
-          }
-        }
-        ASSERT_EQ(misreported, 0);
+        ASSERT_NO_FATAL_FAILURE(expect_fill_as_reference(d, x, y, border, c.pattern, colour));
       }
     }
   }
@@ -276,19 +269,7 @@ TEST(FloodFill, RandomTeeth_MatchTheReference) {
         SCOPED_TRACE(adapter_name(adapter) + " screen " + std::to_string(screen) + " seed " +
                      std::to_string(x) + "," + std::to_string(y));
         const int colour = fill.colour % colours;
-        std::vector<uint8_t> region;
-        const auto expected =
-            reference_fill(d.pixels(), w, h, x, y, border, fill.pattern, colour, &region);
-        d.gr.SETFILLSTYLE(fill.pattern, colour);
-        platform::PixelSet painted(w, h);
-        d.gr.FLOODFILL(x, y, border, &painted);
-        ASSERT_EQ(d.pixels(), expected) << differences(expected, d.pixels(), w);
-        for (int py = 0; py < h; ++py) {
-          for (int px = 0; px < w; ++px) {
-            ASSERT_EQ(painted.contains(px, py), region[static_cast<size_t>(py * w + px)] != 0)
-                << px << "," << py;
-          }
-        }
+        ASSERT_NO_FATAL_FAILURE(expect_fill_as_reference(d, x, y, border, fill.pattern, colour));
       }
     }
   }
