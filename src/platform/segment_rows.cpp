@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/row_search.h"
+#include "platform/vector_form.h"
 #include "platform/visited_record.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -295,10 +296,7 @@ struct Avx2 {
 
 Follow follow() {
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const Follow chosen = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")
-                                   ? follow_avx2
-                                   : follow_words;
-  return chosen;
+  return vector_form::chosen() >= vector_form::Form::avx2 ? follow_avx2 : follow_words;
 #else
   return follow_words;
 #endif

@@ -1,0 +1,21 @@
+#pragma once
+
+// Which vector instructions the flood fill's loops use. Each loop is built in every form the
+// compiler can make, and the widest this processor runs is taken at each fill; tests cap it so
+// that the narrower forms run on a wider processor too. The program never caps it.
+
+namespace platform::vector_form {
+
+// Narrowest first.
+enum class Form { words, avx2, avx512 };
+
+// The widest form this processor runs, no wider than the cap.
+Form chosen();
+
+// The widest form this processor runs.
+Form processor();
+
+// Caps the forms taken from the next fill on.
+void cap(Form widest);
+
+}  // namespace platform::vector_form
