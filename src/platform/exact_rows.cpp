@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/paint_span.h"
 #include "platform/row_search.h"
 #include "platform/vector_form.h"
 
@@ -96,9 +97,10 @@ struct Words {
     const int end = right + 1;
     int i = left;
     if (end - i < 8) {
+      // Not a loop the compiler would make a library call of: a comb's teeth are this narrow.
       uint8_t bytes[8];
       std::memcpy(bytes, &tile.head, 8);
-      for (; i < end; ++i) row[i] = bytes[i - left];
+      span_detail::copy_short(row + left, bytes, static_cast<size_t>(end - left));
       return;
     }
     for (; end - i > 8; i += 8) std::memcpy(row + i, &tile.head, 8);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/paint_span.h"
 #include "platform/row_search.h"
 #include "platform/vector_form.h"
 #include "platform/visited_record.h"
@@ -75,9 +76,10 @@ struct Words {
   static void paint_all(uint8_t* row, Tile tile, int left, int right) {
     const int end = right + 1;
     if (end - left < 8) {
+      // Not a loop the compiler would make a library call of: a comb's teeth are this narrow.
       uint8_t bytes[8];
       std::memcpy(bytes, &tile.head, 8);
-      for (int i = left; i < end; ++i) row[i] = bytes[i - left];
+      span_detail::copy_short(row + left, bytes, static_cast<size_t>(end - left));
       return;
     }
     for (int i = left; end - i > 8; i += 8) std::memcpy(row + i, &tile.head, 8);
