@@ -461,15 +461,7 @@ struct Avx512 : Avx2 {
 
 Follow follow() {
 #if defined(__x86_64__) && defined(__GNUC__)
-  switch (vector_form::chosen()) {
-    case vector_form::Form::avx512:
-      return follow_avx512;
-    case vector_form::Form::avx2:
-      return follow_avx2;
-    case vector_form::Form::words:
-      break;
-  }
-  return follow_words;
+  return vector_form::pick(follow_words, follow_avx2, follow_avx512);
 #else
   return follow_words;
 #endif

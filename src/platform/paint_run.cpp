@@ -102,7 +102,7 @@ __attribute__((target("avx2"))) int paint_avx2(uint8_t* row, uint64_t tile, int 
 
 PaintUntil paint_until() {
 #if defined(__x86_64__) && defined(__GNUC__)
-  return vector_form::chosen() >= vector_form::Form::avx2 ? paint_avx2 : paint_words;
+  return vector_form::pick(paint_words, paint_avx2, paint_avx2);
 #else
   return paint_words;
 #endif

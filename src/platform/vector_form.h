@@ -18,4 +18,18 @@ Form processor();
 // Caps the forms taken from the next fill on.
 void cap(Form widest);
 
+// Of one loop's forms, the one to take now.
+template <class Loop>
+Loop pick(Loop words, Loop avx2, Loop avx512) {
+  switch (chosen()) {
+    case Form::avx512:
+      return avx512;
+    case Form::avx2:
+      return avx2;
+    case Form::words:
+      break;
+  }
+  return words;
+}
+
 }  // namespace platform::vector_form
