@@ -209,8 +209,18 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((base + "opencv").c_str(), opencv, scene);
     benchmark::RegisterBenchmark((base + "memset").c_str(), plain_memset, scene);
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Each case's repetitions are spread among the others', so that a machine that speeds up or
+  // slows down in the run does not tilt a case against its peer; flags given come after these
+  // and win.
+  std::vector<char*> args{argv[0]};
+  std::string defaults[] = {"--benchmark_repetitions=10", "--benchmark_min_time=0.05",
+                            "--benchmark_enable_random_interleaving=true",
+                            "--benchmark_report_aggregates_only=true"};
+  for (std::string& flag : defaults) args.push_back(flag.data());
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

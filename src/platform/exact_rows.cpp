@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/paint_span.h"
 #include "platform/row_search.h"
+#include "platform/vector_form.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -19,9 +21,57 @@ namespace {
 using namespace row_search;
 
 // One fill row's tile as it lies at both ends of a run: `head` from its first column on,
-// `tail` from 8 columns before its end (and so from 32 before it too).
+// `tail` from 8 columns before its end (and so from 32 and 64 before it too).
 struct Tile {
   uint64_t head, tail;
+};
+
+// Rows beyond those the fill has touched hold no marks: none is looked at, and each row
+// keeps its run. An open area goes all this way, so its loop is kept apart, each form's own,
+// with its few values in registers.
+struct Open {
+  uint8_t* row;  // row `y`
+  ptrdiff_t step;
+  int y, dir, count;  // `count` rows at most, from `y` on in direction `dir`
+  int left, right, width;
+  uint8_t stop;
+  bool solid;                   // every tile of one colour
+  std::array<Tile, 8> tiles;    // as they lie at the run's ends
+  std::array<uint64_t, 8> raw;  // from column 0
+  VisitedRecord::Run* runs;
+
+  // Returns the first row not done: every row before it was painted by
+  // `paint_checked(first, y)`, with `first` its run's first pixel, and keeps its run.
+  template <class Paint>
+  [[gnu::always_inline]] int each_row(const Paint& paint_checked) const {
+    // Nothing is looked at outside the screen's edges.
+    const bool before = left > 0, after = right < width - 1;
+    if (before && after) return paint_rows<true, true>(paint_checked);
+    if (before) return paint_rows<true, false>(paint_checked);
+    if (after) return paint_rows<false, true>(paint_checked);
+    return paint_rows<false, false>(paint_checked);
+  }
+
+ private:
+  template <bool kBefore, bool kAfter, class Paint>
+  [[gnu::always_inline]] int paint_rows(const Paint& paint_checked) const {
+    // Kept in locals: every store through a pixel pointer could otherwise change them.
+    uint8_t* first = row + left;
+    const ptrdiff_t next = step;
+    const ptrdiff_t length = right + 1 - left;
+    const uint8_t border = stop;
+    const int from = y, way = dir, most = count;
+    VisitedRecord::Run* kept = runs + from;
+    const VisitedRecord::Run run{static_cast<int16_t>(left), static_cast<int16_t>(right)};
+    int done = 0;
+    for (; done < most; ++done, first += next, kept += way) {
+      if (kBefore && first[-1] != border) break;
+      if (kAfter && first[length] != border) break;
+      if (!paint_checked(first, from + done * way)) break;
+      *kept = run;
+    }
+    return from + done * way;
+  }
 };
 
 // Eight pixels at a time: narrow runs, and processors without wider registers.
@@ -47,9 +97,10 @@ struct Words {
     const int end = right + 1;
     int i = left;
     if (end - i < 8) {
+      // Not a loop the compiler would make a library call of: a comb's teeth are this narrow.
       uint8_t bytes[8];
       std::memcpy(bytes, &tile.head, 8);
-      for (; i < end; ++i) row[i] = bytes[i - left];
+      span_detail::copy_short(row + left, bytes, static_cast<size_t>(end - left));
       return;
     }
     for (; end - i > 8; i += 8) std::memcpy(row + i, &tile.head, 8);
@@ -74,6 +125,16 @@ struct Words {
     }
     std::memcpy(row + end - 8, &tile.tail, 8);
     return true;
+  }
+
+  // Kept out of line, as each form's is, so that its loop has the registers to itself.
+  [[gnu::noinline]] static int open(const Open& open) {
+    const uint64_t stops = kEveryByte * open.stop;
+    const int left = open.left, right = open.right;
+    const std::array<Tile, 8> tiles = open.tiles;
+    return open.each_row([=](uint8_t* first, int y) {
+      return paint_checked(first - left, tiles[static_cast<size_t>(y & 7)], left, right, stops);
+    });
   }
 };
 
@@ -134,17 +195,25 @@ template <class Span, Way kWay>
   int y = from;
   uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * width;
   if constexpr (kWay == Way::paint_checked) {
-    // Rows beyond those the fill has touched hold no marks: none is looked at, and each row
-    // keeps its run. An open area goes all this way.
     if (dir > 0 ? from > touched_bottom : from < touched_top) {
-      for (int count = dir > 0 ? rows.height - from : from + 1; count > 0;
-           --count, y += dir, row += step) {
-        if ((row[before] & before_mask) != before_stop) break;
-        if ((row[after] & after_mask) != after_stop) break;
-        if (!Span::paint_checked(row, tiles[static_cast<size_t>(y & 7)], left, right, stops)) break;
-        runs[y] = {static_cast<int16_t>(left), static_cast<int16_t>(right)};
-      }
-      return y;
+      const bool solid = std::all_of(rows.tiles, rows.tiles + 8, [&](uint64_t tile) {
+        return tile == kEveryByte * static_cast<uint8_t>(rows.tiles[0]);
+      });
+      Open open{.row = row,
+                .step = step,
+                .y = y,
+                .dir = dir,
+                .count = dir > 0 ? rows.height - from : from + 1,
+                .left = left,
+                .right = right,
+                .width = width,
+                .stop = stop,
+                .solid = solid,
+                .tiles = tiles,
+                .raw = {},
+                .runs = runs};
+      std::copy(rows.tiles, rows.tiles + 8, open.raw.begin());
+      return Span::open(open);
     }
   }
   uint64_t* marks = visited + static_cast<ptrdiff_t>(y) * marks_stride;
@@ -261,10 +330,19 @@ struct Avx2 {
   [[gnu::target("avx2")]] static bool paint_checked(uint8_t* row, Tile tile, int left, int right,
                                                     uint64_t stops_word) {
     if (right + 1 - left < 32) return Words::paint_checked(row, tile, left, right, stops_word);
-    const __m256i stops = _mm256_set1_epi8(static_cast<char>(stops_word));
-    const __m256i head = _mm256_set1_epi64x(static_cast<long long>(tile.head));
-    uint8_t* at = row + left;
-    uint8_t* const last = row + right + 1 - 32;
+    return paint_stretches(row + left, right + 1 - left,
+                           _mm256_set1_epi64x(static_cast<long long>(tile.head)),
+                           _mm256_set1_epi64x(static_cast<long long>(tile.tail)),
+                           _mm256_set1_epi8(static_cast<char>(stops_word)));
+  }
+
+  // Paints the `length` pixels from `first`, at least 32, while it finds no border pixel, a
+  // stretch after its check; false at a border pixel. Every 32 columns the tile lies the same
+  // way, as `head` from the first and `tail` from the last 32.
+  [[gnu::target("avx2")]] static bool paint_stretches(uint8_t* first, ptrdiff_t length,
+                                                      __m256i head, __m256i tail, __m256i stops) {
+    uint8_t* at = first;
+    uint8_t* const last = first + length - 32;
     // The last stretch overlaps the one before it: read before that one is written, it does
     // not wait for the store.
     if (any(found(last, stops))) return false;
@@ -276,8 +354,27 @@ struct Avx2 {
       if (any(found(at, stops))) return false;
       store(at, head);
     }
-    store(last, _mm256_set1_epi64x(static_cast<long long>(tile.tail)));
+    store(last, tail);
     return true;
+  }
+
+  [[gnu::target("avx2"), gnu::noinline]] static int open(const Open& open) {
+    const int left = open.left;
+    const ptrdiff_t length = open.right + 1 - left;
+    if (length < 32) return Words::open(open);
+    const __m256i stops = _mm256_set1_epi8(static_cast<char>(open.stop));
+    if (open.solid) {
+      const __m256i colour = _mm256_set1_epi64x(static_cast<long long>(open.raw[0]));
+      return open.each_row([=](uint8_t * first, int) __attribute__((target("avx2"))) {
+        return paint_stretches(first, length, colour, colour, stops);
+      });
+    }
+    const std::array<Tile, 8> tiles = open.tiles;
+    return open.each_row([=](uint8_t * first, int y) __attribute__((target("avx2"))) {
+      const Tile tile = tiles[static_cast<size_t>(y & 7)];
+      return paint_stretches(first, length, _mm256_set1_epi64x(static_cast<long long>(tile.head)),
+                             _mm256_set1_epi64x(static_cast<long long>(tile.tail)), stops);
+    });
   }
 };
 
@@ -286,14 +383,85 @@ struct Avx2 {
   return follow_any<Avx2>(rows, from, left, right, dir, touched_top, touched_bottom);
 }
 
+// 64 pixels at a time where the processor has 512-bit registers: the stretches between a
+// run's ends are whole cache lines, each written by one store, as the library's memset does.
+struct Avx512 : Avx2 {
+  [[gnu::target("avx512f,avx512bw")]] static __mmask64 found(const uint8_t* at, __m512i stops) {
+    return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(at), stops);
+  }
+  [[gnu::target("avx512f,avx512bw")]] static __m512i repeated(uint64_t tile) {
+    return _mm512_set1_epi64(static_cast<long long>(tile));
+  }
+
+  // As Avx2's, for at least 64 pixels, with `lines` the tile as it lies from the first
+  // cache line after `first`'s. The ends are read first and written last, so no read waits
+  // for a store it overlaps.
+  [[gnu::target("avx512f,avx512bw")]] static bool paint_lines(uint8_t* first, ptrdiff_t length,
+                                                              __m512i head, __m512i lines,
+                                                              __m512i tail, __m512i stops) {
+    uint8_t* const last = first + length - 64;
+    if (!_kortestz_mask64_u8(found(first, stops), found(last, stops))) return false;
+    uint8_t* at = first + line_skip(first);
+    for (; last - at >= 64; at += 128) {
+      if (!_kortestz_mask64_u8(found(at, stops), found(at + 64, stops))) return false;
+      _mm512_store_si512(at, lines);
+      _mm512_store_si512(at + 64, lines);
+    }
+    if (at < last) {
+      if (found(at, stops) != 0) return false;
+      _mm512_store_si512(at, lines);
+    }
+    _mm512_storeu_si512(first, head);
+    _mm512_storeu_si512(last, tail);
+    return true;
+  }
+  // From `first` to the next cache line, 1 to 64.
+  static ptrdiff_t line_skip(const uint8_t* first) {
+    return static_cast<ptrdiff_t>(64 - (reinterpret_cast<uintptr_t>(first) & 63));
+  }
+
+  [[gnu::target("avx2,avx512f,avx512bw"), gnu::noinline]] static int open(const Open& open) {
+    const int left = open.left;
+    const ptrdiff_t length = open.right + 1 - left;
+    if (length < 64) return Avx2::open(open);
+    if (open.solid) return open_solid(open);
+    const __m512i stops = _mm512_set1_epi8(static_cast<char>(open.stop));
+    const std::array<Tile, 8> tiles = open.tiles;
+    const std::array<uint64_t, 8> raw = open.raw;
+    return open.each_row([=](uint8_t * first, int y) __attribute__((target("avx512f,avx512bw"))) {
+      const auto tile_row = static_cast<size_t>(y & 7);
+      const Tile tile = tiles[tile_row];
+      const int lines = left + static_cast<int>(line_skip(first));
+      return paint_lines(first, length, repeated(tile.head),
+                         repeated(tile_from(raw[tile_row], lines)), repeated(tile.tail), stops);
+    });
+  }
+
+  // One colour needs no tile of its own for each row, nor for where the lines start.
+  [[gnu::target("avx2,avx512f,avx512bw"), gnu::noinline]] static int open_solid(const Open& open) {
+    const ptrdiff_t left = open.left;
+    const ptrdiff_t length = open.right + 1 - left;
+    const __m512i stops = _mm512_set1_epi8(static_cast<char>(open.stop));
+    const __m512i colour = repeated(open.raw[0]);
+    return open.each_row([=](uint8_t * first, int) __attribute__((target("avx512f,avx512bw"))) {
+      return paint_lines(first, length, colour, colour, colour, stops);
+    });
+  }
+};
+
+[[gnu::target("avx2,avx512f,avx512bw")]] int follow_avx512(const Rows& rows, int from, int left,
+                                                           int right, int dir, int touched_top,
+                                                           int touched_bottom) {
+  return follow_any<Avx512>(rows, from, left, right, dir, touched_top, touched_bottom);
+}
+
 #endif
 
 }  // namespace
 
 Follow follow() {
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const Follow chosen = __builtin_cpu_supports("avx2") ? follow_avx2 : follow_words;
-  return chosen;
+  return vector_form::pick(follow_words, follow_avx2, follow_avx512);
 #else
   return follow_words;
 #endif

@@ -135,7 +135,17 @@ void Graphics::expand_fill_pattern() {
       tile[column] = ((mask[row] >> (7 - column)) & 1) ? colour : uint8_t{0};
     }
     uint8_t* line = &fill_rows_[row * static_cast<size_t>(width_)];
-    for (int x = 0; x < width_; x += 8) std::memcpy(line + x, tile.data(), tile.size());
+    // Drawn out eight tiles at a time.
+    std::array<uint8_t, 64> block;
+    for (size_t at = 0; at < block.size(); at += tile.size()) {
+      std::memcpy(&block[at], tile.data(), tile.size());
+    }
+    const auto width = static_cast<size_t>(width_);
+    size_t x = 0;
+    for (; width - x >= block.size(); x += block.size()) {
+      std::memcpy(line + x, block.data(), block.size());
+    }
+    for (; x < width; x += tile.size()) std::memcpy(line + x, tile.data(), tile.size());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/row_search.h"
+#include "platform/vector_form.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -101,8 +102,7 @@ __attribute__((target("avx2"))) int paint_avx2(uint8_t* row, uint64_t tile, int 
 
 PaintUntil paint_until() {
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const PaintUntil chosen = __builtin_cpu_supports("avx2") ? paint_avx2 : paint_words;
-  return chosen;
+  return vector_form::pick(paint_words, paint_avx2, paint_avx2);
 #else
   return paint_words;
 #endif

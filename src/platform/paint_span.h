@@ -33,6 +33,21 @@ inline void set_bytes(uint8_t* out, uint8_t value, size_t length) {
   }
 }
 
+// Spans of fewer than 8 bytes, with at most two overlapping stores.
+inline void copy_short(uint8_t* out, const uint8_t* in, size_t length) {
+  if (length >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, in, 4);
+    std::memcpy(&tail, in + length - 4, 4);
+    std::memcpy(out, &head, 4);
+    std::memcpy(out + length - 4, &tail, 4);
+  } else if (length > 0) {
+    out[0] = in[0];
+    out[length / 2] = in[length / 2];
+    out[length - 1] = in[length - 1];
+  }
+}
+
 inline void copy_bytes(uint8_t* out, const uint8_t* in, size_t length) {
   if (length >= 16) {
     std::memcpy(out, in, length);
@@ -44,16 +59,8 @@ inline void copy_bytes(uint8_t* out, const uint8_t* in, size_t length) {
     std::memcpy(&tail, in + length - 8, 8);
     std::memcpy(out, &head, 8);
     std::memcpy(out + length - 8, &tail, 8);
-  } else if (length >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, in, 4);
-    std::memcpy(&tail, in + length - 4, 4);
-    std::memcpy(out, &head, 4);
-    std::memcpy(out + length - 4, &tail, 4);
-  } else if (length > 0) {
-    out[0] = in[0];
-    out[length / 2] = in[length / 2];
-    out[length - 1] = in[length - 1];
+  } else {
+    copy_short(out, in, length);
   }
 }
 

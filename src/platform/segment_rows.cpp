@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/paint_span.h"
 #include "platform/row_search.h"
+#include "platform/vector_form.h"
 #include "platform/visited_record.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -52,6 +54,7 @@ bool one_run(const std::array<uint64_t, kMostWords>& bits, int first, int last) 
 
 // Eight pixels at a time, for processors without wider registers.
 struct Words {
+  static constexpr bool kMasked = false;  // no stores of chosen bytes: painted as below
   // One bit for each of the 64 pixels from `at` that is not the border colour.
   static uint64_t open_word(const uint8_t* at, uint64_t stops) {
     uint64_t border = 0;
@@ -73,9 +76,10 @@ struct Words {
   static void paint_all(uint8_t* row, Tile tile, int left, int right) {
     const int end = right + 1;
     if (end - left < 8) {
+      // Not a loop the compiler would make a library call of: a comb's teeth are this narrow.
       uint8_t bytes[8];
       std::memcpy(bytes, &tile.head, 8);
-      for (int i = left; i < end; ++i) row[i] = bytes[i - left];
+      span_detail::copy_short(row + left, bytes, static_cast<size_t>(end - left));
       return;
     }
     for (int i = left; end - i > 8; i += 8) std::memcpy(row + i, &tile.head, 8);
@@ -190,7 +194,9 @@ template <class Span>
     }
     const uint64_t tile = rows.tiles[y & 7];
     const Tile ends{tile_from(tile, row_left), tile_from(tile, row_right - 7)};
-    if (border_count <= kFewBorderPixels) {
+    if constexpr (Span::kMasked) {
+      Span::paint_masked(row, tile, open.data(), row_first, row_last);
+    } else if (border_count <= kFewBorderPixels) {
       // A few border pixels among the runs (dots) are put back after the stretch is painted
       // whole, cheaper than choosing each pixel.
       Span::paint_all(row, ends, row_left, row_right);
@@ -233,6 +239,7 @@ Stop follow_words(const Rows& rows, Backs& backs, int from, int left, int right,
 
 // 32 pixels at a time; stretches narrower than that go a word at a time.
 struct Avx2 {
+  static constexpr bool kMasked = false;
   [[gnu::target("avx2,popcnt")]] static uint64_t border_bits(const uint8_t* at, __m256i stops) {
     const __m256i held = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(held, stops)));
@@ -289,16 +296,42 @@ struct Avx2 {
   return follow_rows<Avx2>(rows, backs, from, left, right, dir);
 }
 
+// 64 pixels, one word of the masks, at a time: a word's open pixels are found by one compare
+// and painted by one store of the chosen bytes.
+struct Avx512 : Avx2 {
+  static constexpr bool kMasked = true;
+
+  [[gnu::target("avx512f,avx512bw")]] static uint64_t open_word(const uint8_t* at,
+                                                                uint64_t stops_word) {
+    return _mm512_cmpneq_epi8_mask(_mm512_loadu_si512(at),
+                                   _mm512_set1_epi8(static_cast<char>(stops_word)));
+  }
+
+  // Paints the pixels of words `first` to `last` that `open` holds; the words start at
+  // columns that are multiples of 64, where the tile lies as it does from column 0.
+  [[gnu::target("avx512f,avx512bw")]] static void paint_masked(uint8_t* row, uint64_t tile,
+                                                               const uint64_t* open, int first,
+                                                               int last) {
+    const __m512i paint = _mm512_set1_epi64(static_cast<long long>(tile));
+    for (int word = first; word <= last; ++word) {
+      _mm512_mask_storeu_epi8(row + 64 * word, open[word], paint);
+    }
+  }
+};
+
+[[gnu::target("avx2,popcnt,avx512f,avx512bw")]] Stop follow_avx512(const Rows& rows, Backs& backs,
+                                                                   int from, int left, int right,
+                                                                   int dir) {
+  return follow_rows<Avx512>(rows, backs, from, left, right, dir);
+}
+
 #endif
 
 }  // namespace
 
 Follow follow() {
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const Follow chosen = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")
-                                   ? follow_avx2
-                                   : follow_words;
-  return chosen;
+  return vector_form::pick(follow_words, follow_avx2, follow_avx512);
 #else
   return follow_words;
 #endif

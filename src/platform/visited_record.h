@@ -7,8 +7,10 @@
 // whole 64-bit words a row with at least one spare bit past the row's end.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/pixel_set.h"
@@ -66,7 +68,7 @@ class VisitedRecord {
 
   // Leaves rows top to bottom clear, touching only the bits of the rows that hold some.
   void clear(int top, int bottom) {
-    std::fill(runs_.begin() + top, runs_.begin() + bottom + 1, kNoRun);
+    clear_runs(top, bottom);
     const uint8_t* flags = has_bits_.data();
     int y = top;
     // Eight rows' flags at a time: in an open region few rows hold bits.
@@ -77,6 +79,19 @@ class VisitedRecord {
   }
 
  private:
+  // Sixteen rows at a time, stores the compiler does not make of a plain loop.
+  void clear_runs(int top, int bottom) {
+    static constexpr std::array<Run, 16> kNoRuns = [] {
+      std::array<Run, 16> none{};
+      none.fill(kNoRun);
+      return none;
+    }();
+    Run* at = runs_.data() + top;
+    Run* const end = runs_.data() + bottom + 1;
+    for (; end - at >= 16; at += 16) std::memcpy(at, kNoRuns.data(), sizeof kNoRuns);
+    std::fill(at, end, kNoRun);
+  }
+
   void clear_rows(int top, int bottom) {
     for (int y = top; y <= bottom; ++y) {
       if (has_bits_[static_cast<size_t>(y)] == 0) continue;

@@ -6,6 +6,7 @@
 
 #include "platform/fill_patterns.h"
 #include "platform/graphics.h"
+#include "platform/vector_form.h"
 #include "unit/platform/graphics_fixture.h"
 
 namespace {
@@ -14,6 +15,7 @@ using graphics_fixture::adapter_name;
 using graphics_fixture::Device;
 using graphics_fixture::differences;
 using platform::Adapter;
+using platform::vector_form::Form;
 
 // What FLOODFILL should leave: the 4-connected pixels around the seed whose colour is not
 // `border` in `screen`, found one neighbour at a time, painted with the pattern; `region`,
@@ -139,8 +141,34 @@ INSTANTIATE_TEST_SUITE_P(
       return adapter_name(param.param.adapter) + "_" + std::to_string(param.index);
     });
 
+// The randomized screens below run in each vector form of the fill's loops that this
+// processor runs, so that a wide processor tests the narrow forms as well.
+class FloodFillInForm : public ::testing::TestWithParam<Form> {
+ protected:
+  void SetUp() override {
+    if (GetParam() > platform::vector_form::processor()) GTEST_SKIP() << "not on this processor";
+    platform::vector_form::cap(GetParam());
+  }
+  void TearDown() override { platform::vector_form::cap(Form::avx512); }
+};
+
+std::string form_name(const ::testing::TestParamInfo<Form>& info) {
+  switch (info.param) {
+    case Form::words:
+      return "words";
+    case Form::avx2:
+      return "avx2";
+    case Form::avx512:
+      return "avx512";
+  }
+  return "unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FloodFillInForm,
+                         ::testing::Values(Form::words, Form::avx2, Form::avx512), form_name);
+
 // Thousands of small walled patches: every way a few rows of runs can meet turns up.
-TEST(FloodFill, SmallRandomPatches_MatchTheReference) {
+TEST_P(FloodFillInForm, SmallRandomPatches_MatchTheReference) {
   Device d(Adapter::vga);
   std::mt19937 random(7);
   std::uniform_int_distribution<int> side(1, 14), offset(1, 8), colour(0, 15),
@@ -178,7 +206,7 @@ TEST(FloodFill, SmallRandomPatches_MatchTheReference) {
 // Screens of straight walls: regions whose rows continue one another for a long way and
 // then widen, narrow, split round a wall's end, join below it and run into the screen's
 // edges, with specks of other colours (the fill colour among them) inside.
-TEST(FloodFill, RandomWalls_MatchTheReference) {
+TEST_P(FloodFillInForm, RandomWalls_MatchTheReference) {
   struct WallCase {
     int border, pattern, colour;
   };
@@ -242,7 +270,7 @@ TEST(FloodFill, RandomWalls_MatchTheReference) {
 // Teeth one to nine pixels wide hanging from a spine, some of them joined through gaps in
 // their walls and at their feet, so that teeth followed down alone are reached again from
 // below; wide teeth stand between them so that long runs end against them too.
-TEST(FloodFill, RandomTeeth_MatchTheReference) {
+TEST_P(FloodFillInForm, RandomTeeth_MatchTheReference) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> width_of(1, 9), chance(0, 9), wide(24, 140);
   for (Adapter adapter : {Adapter::vga, Adapter::cga}) {
