@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/paint_span.h"
 #include "platform/row_search.h"
+#include "platform/tile_paint.h"
 #include "platform/vector_form.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -20,11 +20,7 @@ namespace {
 
 using namespace row_search;
 
-// One fill row's tile as it lies at both ends of a run: `head` from its first column on,
-// `tail` from 8 columns before its end (and so from 32 and 64 before it too).
-struct Tile {
-  uint64_t head, tail;
-};
+using tile_paint::Tile;
 
 // Rows beyond those the fill has touched hold no marks: none is looked at, and each row
 // keeps its run. An open area goes all this way, so its loop is kept apart, each form's own,
@@ -94,17 +90,7 @@ struct Words {
   }
 
   static void paint(uint8_t* row, Tile tile, int left, int right) {
-    const int end = right + 1;
-    int i = left;
-    if (end - i < 8) {
-      // Not a loop the compiler would make a library call of: a comb's teeth are this narrow.
-      uint8_t bytes[8];
-      std::memcpy(bytes, &tile.head, 8);
-      span_detail::copy_short(row + left, bytes, static_cast<size_t>(end - left));
-      return;
-    }
-    for (; end - i > 8; i += 8) std::memcpy(row + i, &tile.head, 8);
-    std::memcpy(row + end - 8, &tile.tail, 8);
+    tile_paint::words(row, tile, left, right);
   }
 
   // Paints from `left` to `right` while it finds no border pixel, a word after its check;
@@ -314,17 +300,7 @@ struct Avx2 {
   }
 
   [[gnu::target("avx2")]] static void paint(uint8_t* row, Tile tile, int left, int right) {
-    if (right + 1 - left < 32) {
-      Words::paint(row, tile, left, right);
-      return;
-    }
-    // Every 32 columns the tile lies the same way.
-    const __m256i head = _mm256_set1_epi64x(static_cast<long long>(tile.head));
-    uint8_t* at = row + left;
-    uint8_t* const last = row + right + 1 - 32;
-    for (; last - at >= 96; at += 128) store_four(at, head);
-    for (; at < last; at += 32) store(at, head);
-    store(last, _mm256_set1_epi64x(static_cast<long long>(tile.tail)));
+    tile_paint::avx2(row, tile, left, right);
   }
 
   [[gnu::target("avx2")]] static bool paint_checked(uint8_t* row, Tile tile, int left, int right,

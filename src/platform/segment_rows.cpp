@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/paint_span.h"
 #include "platform/row_search.h"
+#include "platform/tile_paint.h"
 #include "platform/vector_form.h"
 #include "platform/visited_record.h"
 
@@ -24,11 +24,7 @@ using exact_rows::Rows;
 constexpr int kMostWords = 16;  // rows of up to 1024 pixels
 constexpr int kFewBorderPixels = 24;
 
-// One fill row's tile as it lies from a stretch's first column on (`head`) and from 8
-// columns before its end (`tail`, and so from 32 before it too).
-struct Tile {
-  uint64_t head, tail;
-};
+using tile_paint::Tile;
 
 // Bits `left` to `right` of word `word` of a row.
 uint64_t within(int word, int left, int right) {
@@ -74,16 +70,7 @@ struct Words {
 
   // Paints every pixel from `left` to `right`.
   static void paint_all(uint8_t* row, Tile tile, int left, int right) {
-    const int end = right + 1;
-    if (end - left < 8) {
-      // Not a loop the compiler would make a library call of: a comb's teeth are this narrow.
-      uint8_t bytes[8];
-      std::memcpy(bytes, &tile.head, 8);
-      span_detail::copy_short(row + left, bytes, static_cast<size_t>(end - left));
-      return;
-    }
-    for (int i = left; end - i > 8; i += 8) std::memcpy(row + i, &tile.head, 8);
-    std::memcpy(row + end - 8, &tile.tail, 8);
+    tile_paint::words(row, tile, left, right);
   }
 
   // Paints the pixels from `left` to `right` that are not the border colour.
@@ -190,7 +177,7 @@ template <class Span>
     for (int word = row_first; word <= row_last; ++word) {
       marks[word] |= open[word];
       before[word] = open[word];
-      border_count += std::popcount(stretch[word] & ~open[word]);
+      if constexpr (!Span::kMasked) border_count += std::popcount(stretch[word] & ~open[word]);
     }
     const uint64_t tile = rows.tiles[y & 7];
     const Tile ends{tile_from(tile, row_left), tile_from(tile, row_right - 7)};
@@ -258,18 +245,7 @@ struct Avx2 {
 
   [[gnu::target("avx2,popcnt")]] static void paint_all(uint8_t* row, Tile tile, int left,
                                                        int right) {
-    const int end = right + 1;
-    if (end - left < 32) {
-      Words::paint_all(row, tile, left, right);
-      return;
-    }
-    const __m256i head = _mm256_set1_epi64x(static_cast<long long>(tile.head));
-    uint8_t* const last = row + end - 32;
-    for (uint8_t* at = row + left; at < last; at += 32) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), head);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(last),
-                        _mm256_set1_epi64x(static_cast<long long>(tile.tail)));
+    tile_paint::avx2(row, tile, left, right);
   }
 
   [[gnu::target("avx2,popcnt")]] static void paint_open(uint8_t* row, Tile tile, int left,
